@@ -1,0 +1,144 @@
+#include "app/fontfit.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+// A fit is a pure function of the text, the rectangle, the margin, the height allowance and the
+// starting font. Live answers refit the same widgets with the same texts many times a second, so
+// results are remembered: a repeated fit costs a hash look-up instead of a text layout.
+namespace {
+
+struct FitKey {
+    QString text;
+    int rectWidth;
+    int rectHeight;
+    int availableWidth;
+    int availableHeight;
+    QFont font;
+
+    bool operator==(const FitKey& other) const
+    {
+        return rectWidth == other.rectWidth && rectHeight == other.rectHeight
+            && availableWidth == other.availableWidth
+            && availableHeight == other.availableHeight && text == other.text
+            && font == other.font;
+    }
+};
+
+uint qHash(const FitKey& key, uint seed = 0)
+{
+    seed = ::qHash(key.text, seed);
+    seed = ::qHash(key.rectWidth, seed) ^ ::qHash(key.rectHeight, seed * 31u);
+    seed = ::qHash(key.availableWidth, seed) ^ ::qHash(key.availableHeight, seed * 17u);
+    return ::qHash(key.font, seed);
+}
+
+constexpr int kMemoryLimit = 4096;
+bool memoryEnabled = true;
+long measurements = 0;
+
+QHash<FitKey, QFont>& memory()
+{
+    static QHash<FitKey, QFont> fits;
+    return fits;
+}
+
+/// Measures `text` in a rectWidth x rectHeight rectangle and gives `font` scaled by
+/// min(availableWidth / text width, availableHeight / text height).
+QFont fittedFont(const QFont& font, const QString& text, int rectWidth, int rectHeight,
+                 int availableWidth, int availableHeight)
+{
+    const FitKey key{text, rectWidth, rectHeight, availableWidth, availableHeight, font};
+    if (memoryEnabled) {
+        const auto found = memory().constFind(key);
+        if (found != memory().constEnd()) {
+            return found.value();
+        }
+    }
+    ++measurements;
+    const QFontMetrics metrics(font);
+    const QRect bounds = metrics.boundingRect(QRect(0, 0, rectWidth, rectHeight),
+                                              Qt::TextWordWrap | Qt::TextDontClip, text);
+    QFont result = font;
+    if (bounds.width() > 0 && bounds.height() > 0 && font.pointSizeF() > 0) {
+        const qreal byWidth = qreal(availableWidth) / bounds.width();
+        const qreal byHeight = qreal(availableHeight) / bounds.height();
+        const qreal factor = std::min(byWidth, byHeight);
+        if (factor > 0) {
+            result.setPointSizeF(font.pointSizeF() * factor);
+        }
+    }
+    if (memoryEnabled) {
+        if (memory().size() >= kMemoryLimit) {
+            memory().clear();
+        }
+        memory().insert(key, result);
+    }
+    return result;
+}
+
+} // namespace
+
+void fitButtonFont(QPushButton* button, int margin)
+{
+    if (button == nullptr) {
+        return;
+    }
+    const int width = button->width();
+    const int height = button->height();
+    button->setFont(
+        fittedFont(button->font(), button->text(), width, height, width - margin, height - 10));
+}
+
+void fitLabelFont(QLabel* label, int margin)
+{
+    if (label == nullptr) {
+        return;
+    }
+    const int width = label->width();
+    const int height = label->height();
+    label->setFont(
+        fittedFont(label->font(), label->text(), width, height, width - margin, height - 10));
+}
+
+void fitButtonGroupFont(QPushButton* const* buttons, int count, int margin)
+{
+    if (buttons == nullptr || count < 1) {
+        return;
+    }
+    QPushButton* longest = nullptr;
+    for (int i = 0; i < count; ++i) {
+        if (buttons[i] != nullptr
+            && (longest == nullptr || buttons[i]->text().size() > longest->text().size())) {
+            longest = buttons[i];
+        }
+    }
+    if (longest == nullptr) {
+        return;
+    }
+    const int width = longest->width();
+    const int height = longest->height();
+    const QFont font = fittedFont(longest->font(), longest->text(), width - margin, height,
+                                  width - margin, height);
+    for (int i = 0; i < count; ++i) {
+        if (buttons[i] != nullptr) {
+            buttons[i]->setFont(font);
+        }
+    }
+}
+
+long fontFitMeasurements()
+{
+    return measurements;
+}
+
+void setFontFitMemory(bool enabled)
+{
+    memoryEnabled = enabled;
+    memory().clear();
+}

@@ -1,0 +1,71 @@
+#include "app/globaldata.h"
+
+#include "app/datetime.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+cGlobalData::cGlobalData()
+    : dataDir(QCoreApplication::applicationDirPath() + QStringLiteral("//csv//"))
+{
+    statusCleanTimer = new QTimer(this);
+    connect(statusCleanTimer, &QTimer::timeout, this, &cGlobalData::PrintStatusClean);
+}
+
+cGlobalData::~cGlobalData() = default;
+
+FClient* cGlobalData::selectedClient() const
+{
+    if (selectedController < 0 || selectedController >= controllerCount) {
+        return nullptr;
+    }
+    return clients[static_cast<size_t>(selectedController)];
+}
+
+QString cGlobalData::dataFilePath(const QString& fileName) const
+{
+    return dataDir + fileName;
+}
+
+void cGlobalData::showStatus(const QString& text)
+{
+    if (statusLabel == nullptr) {
+        return;
+    }
+    statusLabel->setText(text);
+    if (statusLabel2 != nullptr) {
+        statusLabel2->setText(text);
+    }
+    statusCleanTimer->start(5000);
+}
+
+void cGlobalData::PrintStatusClean()
+{
+    statusCleanTimer->stop();
+    showStatus(QString());
+}
+
+void cGlobalData::printLog(const QString& message, const QString& kind)
+{
+    if (statusLog == nullptr) {
+        return;
+    }
+    const auto passes = [&kind](const QPushButton* filter, const char* filterKind) {
+        return filter != nullptr && filter->isChecked() && kind == QLatin1String(filterKind);
+    };
+    if (!passes(filterErrors, "E") && !passes(filterWarnings, "W") && !passes(filterInfo, "I")) {
+        return;
+    }
+    QString date;
+    QString time;
+    dateTimeTexts(&date, &time);
+    statusLog->appendPlainText(time + QLatin1Char('\t') + kind + QLatin1Char('\t') + message);
+}
+
+void cGlobalData::printInfo(const QString& message)
+{
+    printLog(message, QStringLiteral("I"));
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+#include "platform/platform.h"
+#include "storage/localsettings.h"
+
+class QTimer;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QProgressBar;
+class FClient;
+class cParameter;
+class cSwitcher;
+class QLedIndicator;
+class cSpindleMeasure;
+
+/// The one shared application data object. It lives from start-up to exit and is passed by
+/// pointer to the main window and to every client. Widget references point into the main
+/// window's widget tree and are never owned here; every operation that uses one does nothing
+/// while it is still empty.
+class cGlobalData : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxControllers = 10;
+    static constexpr int kResponseSamples = 3200;
+    static constexpr int kFeedbackRows = 3;
+
+    cGlobalData();
+    ~cGlobalData() override;
+
+    /// Shows `text` on both status labels for 5 s (restarts the clean timer).
+    void showStatus(const QString& text);
+    /// Appends "time<TAB>kind<TAB>message" to the StatusLog when `kind` passes the filters.
+    void printLog(const QString& message, const QString& kind);
+    void printInfo(const QString& message);
+
+    /// Full path of a file in the data folder ("csv" beside the program unless overridden).
+    QString dataFilePath(const QString& fileName) const;
+
+    // Network list and clients.
+    QStringList networkList;
+    int controllerCount = 0;
+    std::array<FClient*, kMaxControllers> clients{};
+    int selectedController = 0;
+    /// The client of the selected controller, or null when there is none.
+    FClient* selectedClient() const;
+
+    /// Folder of "network.ini" and the settings files, with a trailing separator.
+    QString dataDir;
+
+    // Shared values written by the reply dispatcher and the tab slot.
+    int currentTabIndex = 0;
+    float strokePlus = 0;
+    float strokeMinus = 0;
+    float latestPosition = 0;
+    std::array<float, kResponseSamples> responseChannel1{};
+    std::array<float, kResponseSamples> responseChannel2{};
+
+    LocalSettings localSettings;
+
+    // The main window's three periodic timers.
+    QTimer* timerAdcPoll = nullptr;
+    QTimer* timerSettingsPush = nullptr;
+    QTimer* timerControlTask = nullptr;
+
+    // Status line and StatusLog.
+    QLabel* statusLabel = nullptr;
+    QLabel* statusLabel2 = nullptr;
+    QTimer* statusCleanTimer = nullptr;
+    QPlainTextEdit* statusLog = nullptr;
+    QPushButton* filterErrors = nullptr;
+    QPushButton* filterWarnings = nullptr;
+    QPushButton* filterInfo = nullptr;
+
+    // Control-task page, per controller.
+    std::array<int, kMaxControllers> missCounter{};
+    std::array<QLedIndicator*, kMaxControllers> ledNetConnected{};
+    std::array<QSlider*, kMaxControllers> sliderControlTask{};
+    std::array<QLabel*, kMaxControllers> labelControlTask{};
+    std::array<QLabel*, kMaxControllers> labelControlDos{};
+    QSlider* sliderMultiTask = nullptr;
+    cSwitcher* switchSynchro = nullptr;
+    cParameter* passwordParameter = nullptr;
+
+    // Motion platform model.
+    PlatformState platformState;
+    platform platformModel;
+
+    /// Base size unit of the touch layout, in pixels.
+    int baseUnit = 61;
+
+public slots:
+    /// Clears the status line (runs from the status-clean timer).
+    void PrintStatusClean();
+};

@@ -1,0 +1,62 @@
+// Entry point of Zozide Settings.
+#include "app/globaldata.h"
+#include "app/networklist.h"
+#include "app/startup.h"
+#include "link/fclient.h"
+#include "ui/mainwindow.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QHostAddress>
+#include <QTextCodec>
+#include <QTranslator>
+
+int main(int argc, char* argv[])
+{
+    auto* app = new QApplication(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zozide-settings"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.21"));
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+
+    const StartupOptions options = parseStartupOptions(*app);
+    if (options.exitNow) {
+        delete app;
+        return options.exitCode;
+    }
+
+    auto* translator = new QTranslator;
+    translator->load(QStringLiteral("language_ru"), QCoreApplication::applicationDirPath());
+    QCoreApplication::installTranslator(translator);
+
+    auto* data = new cGlobalData;
+    applyStartupOptions(options, data);
+
+    const int fontId = QFontDatabase::addApplicationFont(QStringLiteral(":resource/fonts/DejaVuSans.ttf"));
+    const QStringList families = QFontDatabase::applicationFontFamilies(fontId);
+    if (!families.isEmpty()) {
+        QApplication::setFont(QFont(families.first(), -1, -1, false));
+    }
+
+    const int count = loadNetworkList(data);
+    for (int i = 0; i < count; ++i) {
+        NetworkEntry entry;
+        parseNetworkEntry(i, data->networkList, &entry);
+        data->clients[size_t(i)] =
+            new FClient(quint16(i), QHostAddress(entry.ip.trimmed()), entry.portNumber(), data);
+    }
+
+    auto* window = new MainWindow(nullptr, data);
+    window->show();
+    QApplication::exec();
+
+    delete window;
+    for (FClient*& client : data->clients) {
+        delete client;
+        client = nullptr;
+    }
+    delete data;
+    delete translator;
+    delete app;
+    return 0;
+}

@@ -1,0 +1,2 @@
+// Platform model operations.
+#include "platform/platform.h"
