@@ -14,16 +14,21 @@
 
 int main(int argc, char* argv[])
 {
-    auto* app = new QApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zozide-settings"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.21"));
-    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
-
-    const StartupOptions options = parseStartupOptions(*app);
+    // The command line is read before any window system is needed, so that --help and
+    // --version work without a display.
+    StartupOptions options;
+    {
+        QCoreApplication commandLine(argc, argv);
+        options = parseStartupOptions(commandLine);
+    }
     if (options.exitNow) {
-        delete app;
         return options.exitCode;
     }
+
+    auto* app = new QApplication(argc, argv);
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
 
     auto* translator = new QTranslator;
     translator->load(QStringLiteral("language_ru"), QCoreApplication::applicationDirPath());
