@@ -34,8 +34,9 @@ uint qHash(const FitKey& key, uint seed = 0)
 {
     seed = ::qHash(key.text, seed);
     seed = ::qHash(key.rectWidth, seed) ^ ::qHash(key.rectHeight, seed * 31u);
-    seed = ::qHash(key.availableWidth, seed) ^ ::qHash(key.availableHeight, seed * 17u);
-    return ::qHash(key.font, seed);
+    // The font is left out of the hash (hashing it builds its key text); fits of one widget
+    // that differ only in font share a bucket and are told apart by operator==.
+    return ::qHash(key.availableWidth, seed) ^ ::qHash(key.availableHeight, seed * 17u);
 }
 
 constexpr int kMemoryLimit = 4096;
@@ -91,8 +92,11 @@ void fitButtonFont(QPushButton* button, int margin)
     }
     const int width = button->width();
     const int height = button->height();
-    button->setFont(
-        fittedFont(button->font(), button->text(), width, height, width - margin, height - 10));
+    const QFont fitted =
+        fittedFont(button->font(), button->text(), width, height, width - margin, height - 10);
+    if (!(fitted == button->font())) {
+        button->setFont(fitted);
+    }
 }
 
 void fitLabelFont(QLabel* label, int margin)
@@ -102,8 +106,11 @@ void fitLabelFont(QLabel* label, int margin)
     }
     const int width = label->width();
     const int height = label->height();
-    label->setFont(
-        fittedFont(label->font(), label->text(), width, height, width - margin, height - 10));
+    const QFont fitted =
+        fittedFont(label->font(), label->text(), width, height, width - margin, height - 10);
+    if (!(fitted == label->font())) {
+        label->setFont(fitted);
+    }
 }
 
 void fitButtonGroupFont(QPushButton* const* buttons, int count, int margin)

@@ -21,7 +21,7 @@ int main(int argc, char* argv[])
     StartupOptions options;
     {
         QCoreApplication commandLine(argc, argv);
-        options = parseStartupOptions(commandLine);
+        options = parseStartupOptions(QCoreApplication::arguments());
     }
     if (options.exitNow) {
         return options.exitCode;

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QTextStream>
 
-StartupOptions parseStartupOptions(const QCoreApplication& app)
+StartupOptions parseStartupOptions(const QStringList& arguments)
 {
     StartupOptions options;
     QCommandLineParser parser;
@@ -23,7 +23,7 @@ StartupOptions parseStartupOptions(const QCoreApplication& app)
         QStringLiteral("DIR"));
     parser.addOption(dataDirOption);
 
-    if (!parser.parse(app.arguments())) {
+    if (!parser.parse(arguments)) {
         QTextStream(stderr) << parser.errorText() << "\n\n" << parser.helpText();
         options.exitNow = true;
         options.exitCode = 1;

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-class QCoreApplication;
+#include <QStringList>
+
 class cGlobalData;
 
 /// What the command line asks of the program.
@@ -14,7 +15,7 @@ struct StartupOptions {
 
 /// Parses --data-dir, --help and --version. Prints help or version (or the error) itself and
 /// then sets `exitNow`.
-StartupOptions parseStartupOptions(const QCoreApplication& app);
+StartupOptions parseStartupOptions(const QStringList& arguments);
 
 /// Points the shared data at the chosen data folder and creates the folder when missing.
 void applyStartupOptions(const StartupOptions& options, cGlobalData* data);
