@@ -126,7 +126,11 @@ namespace {
 
 class Reader {
 public:
-    Reader(const unsigned char* buffer, std::size_t size) : m_buffer(buffer), m_size(size) {}
+    Reader(const unsigned char* buffer, std::size_t size)
+        : m_buffer(buffer)
+        , m_size(size)
+    {
+    }
 
     quint8 u8(std::size_t offset)
     {
@@ -191,12 +195,17 @@ class Writer {
 public:
     /// Clears the record's `recordSize` bytes first, so that every byte the record does not
     /// carry is 0. The caller has checked that the buffer holds the record.
-    Writer(unsigned char* buffer, std::size_t recordSize) : m_buffer(buffer), m_size(recordSize)
+    Writer(unsigned char* buffer, std::size_t recordSize)
+        : m_buffer(buffer)
+        , m_size(recordSize)
     {
         std::memset(m_buffer, 0, m_size);
     }
 
-    void u8(std::size_t offset, quint8 v) { m_ok = wire::writeU8(m_buffer, m_size, offset, v) && m_ok; }
+    void u8(std::size_t offset, quint8 v)
+    {
+        m_ok = wire::writeU8(m_buffer, m_size, offset, v) && m_ok;
+    }
     void u16(std::size_t offset, quint16 v)
     {
         m_ok = wire::writeU16(m_buffer, m_size, offset, v) && m_ok;
@@ -638,7 +647,8 @@ bool AdcValue::encode(unsigned char* buffer, std::size_t size) const
 
 bool AdcValue::decode(const unsigned char* buffer, std::size_t size)
 {
-    static_assert(648 + 4 * std::size_t(kBlockSamples) == kSize, "response channel 2 ends the record");
+    static_assert(648 + 4 * std::size_t(kBlockSamples) == kSize,
+                  "response channel 2 ends the record");
     return decodeFrom(buffer, size, this, [](Reader& r, AdcValue& v) {
         v.adcNamp = r.u16(8);
         v.adcDos0 = r.u16(10);
@@ -902,21 +912,54 @@ bool operator==(const PacketHeader& a, const PacketHeader& b)
 {
     return a.code == b.code && a.length == b.length && a.flags == b.flags && a.status == b.status;
 }
-bool operator==(const ModePinsCommand& a, const ModePinsCommand& b) { return sameImage(a, b); }
-bool operator==(const DacCommand& a, const DacCommand& b) { return sameImage(a, b); }
-bool operator==(const SwitchCommand& a, const SwitchCommand& b) { return sameImage(a, b); }
-bool operator==(const LevelCommand& a, const LevelCommand& b) { return sameImage(a, b); }
-bool operator==(const PositionCommand& a, const PositionCommand& b) { return sameImage(a, b); }
+bool operator==(const ModePinsCommand& a, const ModePinsCommand& b)
+{
+    return sameImage(a, b);
+}
+bool operator==(const DacCommand& a, const DacCommand& b)
+{
+    return sameImage(a, b);
+}
+bool operator==(const SwitchCommand& a, const SwitchCommand& b)
+{
+    return sameImage(a, b);
+}
+bool operator==(const LevelCommand& a, const LevelCommand& b)
+{
+    return sameImage(a, b);
+}
+bool operator==(const PositionCommand& a, const PositionCommand& b)
+{
+    return sameImage(a, b);
+}
 bool operator==(const TestDynamicCommand& a, const TestDynamicCommand& b)
 {
     return sameImage(a, b);
 }
-bool operator==(const IpAddressCommand& a, const IpAddressCommand& b) { return sameImage(a, b); }
-bool operator==(const ControlTask& a, const ControlTask& b) { return sameImage(a, b); }
-bool operator==(const DeviceParameters& a, const DeviceParameters& b) { return sameImage(a, b); }
-bool operator==(const AdcValue& a, const AdcValue& b) { return sameImage(a, b); }
-bool operator==(const ZozideSettings& a, const ZozideSettings& b) { return sameImage(a, b); }
-bool operator==(const CorrectionLine& a, const CorrectionLine& b) { return sameImage(a, b); }
+bool operator==(const IpAddressCommand& a, const IpAddressCommand& b)
+{
+    return sameImage(a, b);
+}
+bool operator==(const ControlTask& a, const ControlTask& b)
+{
+    return sameImage(a, b);
+}
+bool operator==(const DeviceParameters& a, const DeviceParameters& b)
+{
+    return sameImage(a, b);
+}
+bool operator==(const AdcValue& a, const AdcValue& b)
+{
+    return sameImage(a, b);
+}
+bool operator==(const ZozideSettings& a, const ZozideSettings& b)
+{
+    return sameImage(a, b);
+}
+bool operator==(const CorrectionLine& a, const CorrectionLine& b)
+{
+    return sameImage(a, b);
+}
 bool operator==(const TimerConfigAllValue& a, const TimerConfigAllValue& b)
 {
     return sameImage(a, b);

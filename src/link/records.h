@@ -209,8 +209,8 @@ struct LevelCommand {
 struct PositionCommand {
     static constexpr std::size_t kSize = kPositionCommandSize;
     PacketHeader header{CMD_PWM_CONTROL, quint16(kSize)};
-    qint32 echo = 0;     ///< reserved in the command (0), echoed integer in the answer
-    float position = 0;  ///< mm
+    qint32 echo = 0;    ///< reserved in the command (0), echoed integer in the answer
+    float position = 0; ///< mm
 
     bool encode(unsigned char* buffer, std::size_t size) const;
     bool decode(const unsigned char* buffer, std::size_t size);
@@ -291,23 +291,23 @@ struct AdcValue {
     static constexpr int kBlockSamples = 128;
     static constexpr int kLastBlock = 24;
     PacketHeader header{CMD_ADC, quint16(kSize)};
-    quint16 adcNamp = 0;              ///< 8: input signal ADC code
-    quint16 adcDos0 = 0;              ///< 10: feedback sensor 0 ADC code
-    quint16 adcDos1 = 0;              ///< 12: feedback sensor 1 ADC code
-    float position = 0;               ///< 16: spool position, mm
-    float pwm = 0;                    ///< 20: PWM output
-    float nampMilliamps = 0;          ///< 28: input signal, mA
-    float dosToCurrent = 0;           ///< 36: output current derived from the feedback sensor
-    quint8 statusByte = 0;            ///< 41: not interpreted
+    quint16 adcNamp = 0;                ///< 8: input signal ADC code
+    quint16 adcDos0 = 0;                ///< 10: feedback sensor 0 ADC code
+    quint16 adcDos1 = 0;                ///< 12: feedback sensor 1 ADC code
+    float position = 0;                 ///< 16: spool position, mm
+    float pwm = 0;                      ///< 20: PWM output
+    float nampMilliamps = 0;            ///< 28: input signal, mA
+    float dosToCurrent = 0;             ///< 36: output current derived from the feedback sensor
+    quint8 statusByte = 0;              ///< 41: not interpreted
     std::array<float, 3> dosPosition{}; ///< 44: per feedback channel
     std::array<float, 3> dosTask{};     ///< 56
     std::array<float, 3> dosOutput{};   ///< 68: regulator output ("PID")
     std::array<float, 3> dosError{};    ///< 80
-    quint8 currentValuesFlag = 0;     ///< 92: the three values below count only when 1
-    float powerDigital = 0;           ///< 96
-    float coilCurrent = 0;            ///< 120: A
-    float dosCurrent = 0;             ///< 124: feedback-sensor current, A
-    quint16 blockIndex = 0;           ///< 132: response block 0..24
+    quint8 currentValuesFlag = 0;       ///< 92: the three values below count only when 1
+    float powerDigital = 0;             ///< 96
+    float coilCurrent = 0;              ///< 120: A
+    float dosCurrent = 0;               ///< 124: feedback-sensor current, A
+    quint16 blockIndex = 0;             ///< 132: response block 0..24
     std::array<float, kBlockSamples> responseChannel1{}; ///< 136
     std::array<float, kBlockSamples> responseChannel2{}; ///< 648
 
@@ -323,45 +323,45 @@ struct ZozideSettings {
     static constexpr std::size_t kSize = kZozideSettingsSize;
     using Triple = std::array<float, 3>;
     PacketHeader header{CMD_SET_ZOZIDE_SETTINGS, quint16(kSize)};
-    Triple mmPlus{};      ///< 8
-    Triple mmMinus{};     ///< 20
-    Triple adcPlus{};     ///< 32 + 8i
-    Triple adcMinus{};    ///< 56 + 8i
-    Triple nolAdc{};      ///< 80
-    float pwmPlus = 0;    ///< 92
-    float pwmMinus = 0;   ///< 96
-    Triple kp{};          ///< 100
-    Triple kd{};          ///< 112
-    Triple ku{};          ///< 124
-    Triple kuPercent{};   ///< 136
-    Triple kus{};         ///< 148
-    Triple aos{};         ///< 160
-    Triple aosSmall{};    ///< 172
-    Triple ask{};         ///< 184
-    Triple ausk{};        ///< 196
+    Triple mmPlus{};                         ///< 8
+    Triple mmMinus{};                        ///< 20
+    Triple adcPlus{};                        ///< 32 + 8i
+    Triple adcMinus{};                       ///< 56 + 8i
+    Triple nolAdc{};                         ///< 80
+    float pwmPlus = 0;                       ///< 92
+    float pwmMinus = 0;                      ///< 96
+    Triple kp{};                             ///< 100
+    Triple kd{};                             ///< 112
+    Triple ku{};                             ///< 124
+    Triple kuPercent{};                      ///< 136
+    Triple kus{};                            ///< 148
+    Triple aos{};                            ///< 160
+    Triple aosSmall{};                       ///< 172
+    Triple ask{};                            ///< 184
+    Triple ausk{};                           ///< 196
     std::array<quint8, 3> feedbackEnabled{}; ///< 208: the rows' "OC" switchers
-    float dac4mA = 0;     ///< 212
-    float dac20mA = 0;    ///< 216
-    quint8 currentOutputFromFeedback = 0; ///< 220: 4..20 mA output from the feedback sensor
-    float nampValPlus = 0;  ///< 224
-    float nampValMinus = 0; ///< 228
-    float nampAdcPlus = 0;  ///< 232
-    float nampAdcMinus = 0; ///< 236
-    float nampAdcZero = 0;  ///< 240
-    quint8 taskByInputSignal = 0; ///< 244
+    float dac4mA = 0;                        ///< 212
+    float dac20mA = 0;                       ///< 216
+    quint8 currentOutputFromFeedback = 0;    ///< 220: 4..20 mA output from the feedback sensor
+    float nampValPlus = 0;                   ///< 224
+    float nampValMinus = 0;                  ///< 228
+    float nampAdcPlus = 0;                   ///< 232
+    float nampAdcMinus = 0;                  ///< 236
+    float nampAdcZero = 0;                   ///< 240
+    quint8 taskByInputSignal = 0;            ///< 244
     quint8 inputRange = 0;        ///< 245: 0 -15..+15mA, 1 -10..+10V, 2 -10..+10mA, 3 4..20mA
     quint8 inputInverted = 0;     ///< 246
     quint8 taskByEthernet = 0;    ///< 247
-    float resistor1 = 0;       ///< 248
-    float resistor2 = 0;       ///< 252
-    float driveLevel = 0;      ///< 256
-    float dacTestLevel = 0;    ///< 260
-    float dacControlLevel = 0; ///< 264
-    float spareValue = 0;      ///< 268
-    Triple task{};             ///< 272: per regulator column, cut to 2 decimals by the builder
-    quint8 driveStopped = 0;   ///< 284
-    quint8 dividerReset = 0;   ///< 285
-    quint8 correctionOn = 0;   ///< 286
+    float resistor1 = 0;          ///< 248
+    float resistor2 = 0;          ///< 252
+    float driveLevel = 0;         ///< 256
+    float dacTestLevel = 0;       ///< 260
+    float dacControlLevel = 0;    ///< 264
+    float spareValue = 0;         ///< 268
+    Triple task{};                ///< 272: per regulator column, cut to 2 decimals by the builder
+    quint8 driveStopped = 0;      ///< 284
+    quint8 dividerReset = 0;      ///< 285
+    quint8 correctionOn = 0;      ///< 286
     float noSensingZonePlus = 0;  ///< 288: mA
     float noSensingZoneMinus = 0; ///< 292: mA
     quint8 noSensingZoneOn = 0;   ///< 296
@@ -375,8 +375,8 @@ struct ZozideSettings {
 
 /// One point of the correction line.
 struct CorrectionPoint {
-    float current = 0;    ///< mA
-    float oilFlow = 0;    ///< l/min
+    float current = 0; ///< mA
+    float oilFlow = 0; ///< l/min
     float correction = 0;
 };
 
@@ -388,9 +388,9 @@ struct CorrectionLine {
     static constexpr int kPointsPerLine = 20;
     PacketHeader header{CMD_SET_CORRECTION_LINE, quint16(kSize)};
     std::array<CorrectionPoint, kPoints> points{}; ///< 8 + 12j
-    float tilt = 0;      ///< 488: "Tilt line"
-    float offsetY = 0;   ///< 492: "Offset Y, L/min"
-    quint8 count = 0;    ///< 496: "Count of points"
+    float tilt = 0;                                ///< 488: "Tilt line"
+    float offsetY = 0;                             ///< 492: "Offset Y, L/min"
+    quint8 count = 0;                              ///< 496: "Count of points"
 
     bool encode(unsigned char* buffer, std::size_t size) const;
     bool decode(const unsigned char* buffer, std::size_t size);
@@ -427,7 +427,7 @@ struct TimerConfigAllValue {
     static constexpr std::size_t kTimerBlockSize = 144;
     static constexpr std::size_t kChannelBlockSize = 32;
     PacketHeader header{CMD_SET_TIMERS_CONFIG, quint16(kSize)};
-    std::array<quint8, kTimers> startOrder{}; ///< 9 + t
+    std::array<quint8, kTimers> startOrder{};  ///< 9 + t
     std::array<TimerConfig, kTimers> timers{}; ///< 16 + 144t
 
     bool encode(unsigned char* buffer, std::size_t size) const;
@@ -453,16 +453,16 @@ template <typename R> QByteArray encodeRecord(const R& record)
 /// Decodes `bytes` into `record`; false (record untouched) when the array is too short.
 template <typename R> bool decodeRecord(const QByteArray& bytes, R* record)
 {
-    return record != nullptr
-           && record->decode(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                             std::size_t(bytes.size()));
+    return record != nullptr &&
+           record->decode(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                          std::size_t(bytes.size()));
 }
 
-#define ZOZIDE_RECORD_EQUALITY(R)                                                              \
-    bool operator==(const R& a, const R& b);                                                   \
-    inline bool operator!=(const R& a, const R& b)                                             \
-    {                                                                                          \
-        return !(a == b);                                                                      \
+#define ZOZIDE_RECORD_EQUALITY(R)                                                                  \
+    bool operator==(const R& a, const R& b);                                                       \
+    inline bool operator!=(const R& a, const R& b)                                                 \
+    {                                                                                              \
+        return !(a == b);                                                                          \
     }
 ZOZIDE_RECORD_EQUALITY(PacketHeader)
 ZOZIDE_RECORD_EQUALITY(ModePinsCommand)
