@@ -1,25 +1,95 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
 
 class QUdpSocket;
 class cGlobalData;
 
-/// The tool's end of the UDP protocol with one controller.
+/// The tool's end of the UDP protocol with one controller: frames and sends the numbered
+/// commands, receives every datagram addressed to its socket and hands those that come from
+/// its own controller to the reply dispatcher.
+///
+/// There is no acknowledgement, retry or time-out here: a lost command or answer is simply
+/// absent, and the periodic timers re-send what is polled.
 class FClient : public QObject {
     Q_OBJECT
 public:
+    /// Binds the socket to the first port above `port` that no other socket holds (see the
+    /// source for why ports are never shared). `data` may be null: the client then works on
+    /// the wire but has no shared data to update.
     FClient(quint16 index, const QHostAddress& address, quint16 port, cGlobalData* data);
 
     quint16 index() const { return m_index; }
+    QHostAddress controllerAddress() const { return m_address; }
+    quint16 remotePort() const { return m_remotePort; }
+    /// The port the socket is bound to, or 0 when no port could be bound.
     quint16 localPort() const { return m_localPort; }
+    bool isBound() const;
+    QUdpSocket* socket() const { return m_socket; }
+    cGlobalData* globalData() const { return m_data; }
+    int displayToggle() const { return m_displayToggle; }
+    int rangeCounter() const { return m_rangeCounter; }
+
+    /// Handles one datagram that came from this client's controller. `data` holds `length`
+    /// bytes; a datagram shorter than a packet header is ignored.
+    void dispatch(const quint8* data, qint64 length);
+
+signals:
+    /// Re-emitted from the socket's readyRead(); runs readDatagramFromSocket().
+    void socketReadyRead();
+    /// The last block of a recorded response has been stored.
+    void ready_graphic();
+    /// A datagram of at least a header's length from this client's controller reached
+    /// dispatch(), with its bytes.
+    void datagramReceived(QByteArray datagram);
+
+public slots:
+    /// Reads every pending datagram; those whose sender is the controller's IPv4 address (any
+    /// port) are dispatched in arrival order, all others are dropped.
+    void readDatagramFromSocket();
+
+    // Send slots, one per command. `aData` points to the caller's buffer of at least the
+    // command's length with the payload already filled; the header is written here into its
+    // first 8 bytes, then exactly the command's length is sent to the controller. A null
+    // buffer sends nothing.
+    void send_CMD_MODEPINS(quint8* aData);
+    void send_CMD_DAC(quint8* aData);
+    void send_CMD_ADC(quint8* aData);
+    void send_CMD_STOP_DRIVE(quint8* aData);
+    void send_CMD_PWM_DRIVER_CONTROL(quint8* aData);
+    void send_CMD_PWM_DAC_CONTROL(quint8* aData);
+    void send_CMD_PWM_ADC_EMULATE(quint8* aData);
+    void send_CMD_RESET_DIVIDER(quint8* aData);
+    void send_CMD_PWM_DAC_TEST(quint8* aData);
+    void send_CMD_PID_START_TEST(quint8* aData);
+    void send_CMD_PWM_CONTROL(quint8* aData);
+    void send_CMD_SET_ZOZIDE_SETTINGS(quint8* aData);
+    void send_CMD_GET_ZOZIDE_SETTINGS(quint8* aData);
+    void send_CMD_TEMP_UPD_ZOZIDE_SETTINGS(quint8* aData);
+    void send_CMD_TEST_DYNAMIC(quint8* aData);
+    void send_CMD_RESISTOR(quint8* aData);
+    void send_CMD_SET_CORRECTION_LINE(quint8* aData);
+    void send_CMD_GET_CORRECTION_LINE(quint8* aData);
+    void send_CMD_SET_TIMERS_CONFIG(quint8* aData);
+    void send_CMD_GET_TIMERS_CONFIG(quint8* aData);
+    void send_CMD_GET_DEVICE_PARAMETRS(quint8* aData);
+    void send_CMD_IP_ADDRESS(quint8* aData);
+    void send_CMD_CNTRL_TASK(quint8* aData);
+    void send_CMD_CNTRL_DOS(quint8* aData);
 
 private:
+    void bindFirstFreePort();
+    /// Writes the header for `code` and sends the command's fixed length.
+    void sendCommand(quint16 code, quint8* aData);
+
     quint16 m_index;
     QHostAddress m_address;
     quint16 m_remotePort;
-    quint16 m_localPort;
+    quint16 m_localPort = 0;
     QUdpSocket* m_socket;
     cGlobalData* m_data;
+    int m_displayToggle = 0;
+    int m_rangeCounter = 0;
 };
