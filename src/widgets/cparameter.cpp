@@ -1,0 +1,203 @@
+#include "widgets/cparameter.h"
+
+#include "app/fontfit.h"
+#include "widgets/styles.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+constexpr int kButtonHeight = 40;
+constexpr int kValueMargin = 10;
+} // namespace
+
+cParameter::cParameter(const QString& caption, bool showCaption, double initialValue, int decimals,
+                       const QString& styleSheet)
+    : m_decimals(decimals)
+    , m_captionLabel(new QLabel)
+    , m_button(new QPushButton)
+    , m_ownStyle(styleSheet)
+    , m_showCaption(showCaption)
+{
+    m_button->setAutoFillBackground(true);
+    m_numeric = true;
+    m_button->setFixedHeight(kButtonHeight);
+    setValue(initialValue);
+    connect(m_button, &QPushButton::clicked, this, &cParameter::slot_click_button);
+    m_captionLabel->setText(caption);
+    if (m_showCaption) {
+        addWidget(m_captionLabel, 0, Qt::AlignHCenter | Qt::AlignBottom);
+    }
+    addWidget(m_button, 0, Qt::AlignCenter);
+}
+
+cParameter::cParameter(const QString& caption, bool showCaption, const QString& initialText,
+                       const QString& styleSheet)
+    : m_minimum(0.0)
+    , m_maximum(99999.0)
+    , m_captionLabel(new QLabel)
+    , m_button(new QPushButton)
+    , m_ownStyle(styleSheet)
+    , m_showCaption(showCaption)
+{
+    m_button->setAutoFillBackground(true);
+    applyOwnStyle();
+    m_numeric = false;
+    m_button->setFixedHeight(kButtonHeight);
+    setValue(initialText);
+    connect(m_button, &QPushButton::clicked, this, &cParameter::slot_click_button);
+    m_captionLabel->setText(caption);
+    if (m_showCaption) {
+        addWidget(m_captionLabel, 0, Qt::AlignHCenter | Qt::AlignTop);
+    }
+    addWidget(m_button, 0, Qt::AlignHCenter | Qt::AlignTop);
+}
+
+cParameter::~cParameter()
+{
+    // A layout never installed in a widget leaves its widgets without parent, and a hidden
+    // caption is never placed at all: those are ours to delete.
+    if (m_captionLabel != nullptr && m_captionLabel->parent() == nullptr) {
+        delete m_captionLabel;
+    }
+    if (m_button != nullptr && m_button->parent() == nullptr) {
+        delete m_button;
+    }
+}
+
+bool cParameter::setValue(double v)
+{
+    // Infinities and NaN are refused like out-of-range values: they have no place on the button
+    // and would reach the controller's records through it.
+    if (!std::isfinite(v) || !inRange(v)) {
+        return false;
+    }
+    if (v == 0.0) {
+        v = 0.0; // a negative zero shows as "0.00", not "-0.00"
+        m_button->setStyleSheet(ButtonStyle::neutral());
+    } else {
+        applyOwnStyle();
+    }
+    m_button->setText(QString::number(v, 'f', m_decimals));
+    fitValueFont();
+    if (m_confirmed) {
+        // Cleared before the emission, so that a receiver writing the parameter again is a
+        // silent program write and not a second confirmation.
+        m_confirmed = false;
+        emit changed_valueD(&v);
+    }
+    return true;
+}
+
+bool cParameter::setValue(const QString& t)
+{
+    if (!isAcceptable(t)) {
+        return false;
+    }
+    m_button->setText(t);
+    fitValueFont();
+    if (m_confirmed) {
+        m_confirmed = false;
+        QString emitted = t;
+        emit changed_valueS(&emitted);
+    }
+    return true;
+}
+
+double cParameter::value() const
+{
+    return m_button->text().toDouble();
+}
+
+QString cParameter::text() const
+{
+    return m_button->text();
+}
+
+bool cParameter::inRange(double x) const
+{
+    return m_minimum <= x && x <= m_maximum;
+}
+
+bool cParameter::isAcceptable(const QString& t) const
+{
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && inRange(v);
+}
+
+void cParameter::setColor(const QString& s)
+{
+    if (s == QLatin1String("green")) {
+        m_ownStyle = flatColourStyle(0, 255, 0);
+    } else if (s == QLatin1String("red")) {
+        m_ownStyle = flatColourStyle(255, 0, 0);
+    } else if (s == QLatin1String("yellow")) {
+        m_ownStyle = flatColourStyle(255, 255, 0);
+    } else if (s == QLatin1String("white")) {
+        m_ownStyle = flatColourStyle(255, 255, 255);
+    } else if (s == QLatin1String("blue")) {
+        m_ownStyle = flatColourStyle(0, 0, 255);
+    } else if (s == QLatin1String("grey")) {
+        m_ownStyle = flatColourStyle(200, 200, 200);
+    } else if (s != QLatin1String("null")) {
+        m_ownStyle = s;
+    }
+    applyOwnStyle();
+}
+
+void cParameter::setVisible(bool visible)
+{
+    // An unplaced caption has no parent: showing it would open it as a window of its own.
+    if (m_showCaption) {
+        m_captionLabel->setVisible(visible);
+    }
+    m_button->setVisible(visible);
+}
+
+void cParameter::setEnabled(bool enabled)
+{
+    if (enabled) {
+        applyOwnStyle();
+    } else {
+        m_button->setStyleSheet(ButtonStyle::neutral());
+    }
+    m_button->setEnabled(enabled);
+}
+
+void cParameter::changeEnabled(bool enabled)
+{
+    if (m_button->isEnabled() != enabled) {
+        setEnabled(enabled);
+    }
+}
+
+bool cParameter::isEnabled() const
+{
+    return m_button->isEnabled();
+}
+
+void cParameter::setFontSize(int pointSize)
+{
+    QFont font = m_button->font();
+    font.setPointSize(pointSize);
+    m_button->setFont(font);
+}
+
+void cParameter::slot_click_button()
+{
+    emit click_button(this);
+}
+
+void cParameter::applyOwnStyle()
+{
+    // "null" names the neutral look: no style sheet of the parameter's own.
+    m_button->setStyleSheet(m_ownStyle == QLatin1String("null") ? QString() : m_ownStyle);
+}
+
+void cParameter::fitValueFont()
+{
+    fitButtonFont(m_button, kValueMargin);
+}
