@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "app/pagewidgets.h"
 #include "platform/platform.h"
 #include "storage/localsettings.h"
 
@@ -88,6 +89,9 @@ public:
     QSlider* sliderMultiTask = nullptr;
     cSwitcher* switchSynchro = nullptr;
     cParameter* passwordParameter = nullptr;
+
+    // Widgets of the configuration pages that the device link reads and writes.
+    PageWidgets pages;
 
     // Motion platform model.
     PlatformState platformState;
