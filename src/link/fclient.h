@@ -4,8 +4,13 @@
 #include <QHostAddress>
 #include <QObject>
 
+#include <cstddef>
+
 class QUdpSocket;
 class cGlobalData;
+struct ZozideSettings;
+struct CorrectionLine;
+struct TimerConfigAllValue;
 
 /// The tool's end of the UDP protocol with one controller: frames and sends the numbered
 /// commands, receives every datagram addressed to its socket and hands those that come from
@@ -32,9 +37,32 @@ public:
     int displayToggle() const { return m_displayToggle; }
     int rangeCounter() const { return m_rangeCounter; }
 
-    /// Handles one datagram that came from this client's controller. `data` holds `length`
-    /// bytes; a datagram shorter than a packet header is ignored.
+    /// The reply dispatcher (dispatcher.cpp): handles one datagram that came from this client's
+    /// controller. `data` holds `length` bytes. A datagram shorter than a packet header is
+    /// ignored; a nonzero status is reported as a controller error; otherwise the handler of
+    /// the answer code runs, unless flags is 1 or the datagram is shorter than its record.
+    /// Never sends anything.
     void dispatch(const quint8* data, qint64 length);
+
+    // Record builders and appliers (builders.cpp). They run on any client; what they send goes
+    // to the selected controller's client, and nothing is sent when there is none.
+
+    /// Fills the run-long ZozideSettings send image from LocalSettings and the pages. With `out`
+    /// the 320-byte image is copied there and nothing is sent; otherwise it is sent with
+    /// CMD_SET_ZOZIDE_SETTINGS when `store` is set, CMD_TEMP_UPD_ZOZIDE_SETTINGS otherwise.
+    void buildSettings(bool store, QByteArray* out = nullptr);
+    /// The 500-byte CorrectionLine from the correction-line page: copied to `out`, or sent with
+    /// CMD_SET_CORRECTION_LINE.
+    void buildCorrectionLine(QByteArray* out = nullptr);
+    /// The 736-byte TimerConfigAllValue from the timer table: copied to `out`, or sent with
+    /// CMD_SET_TIMERS_CONFIG.
+    void buildTimers(QByteArray* out = nullptr);
+    /// Writes the record into LocalSettings and the pages; sends nothing, saves nothing.
+    void applySettings(const ZozideSettings& record);
+    /// Sets the correction-line page from the record; sends nothing.
+    void applyCorrectionLine(const CorrectionLine& record);
+    /// Sets the timer table from the record and enables the timer buttons; sends nothing.
+    void applyTimers(const TimerConfigAllValue& record);
 
 signals:
     /// Re-emitted from the socket's readyRead(); runs readDatagramFromSocket().
@@ -83,6 +111,20 @@ private:
     void bindFirstFreePort();
     /// Writes the header for `code` and sends the command's fixed length.
     void sendCommand(quint16 code, quint8* aData);
+
+    // Answer handlers of the reply dispatcher (dispatcher.cpp). Each gets the whole datagram
+    // and refuses one shorter than its record before reading any field.
+    bool isSelected() const;
+    void reportControllerError(quint16 code, quint16 status);
+    void handleAdc(const quint8* data, std::size_t length);
+    void handlePwmControl(const quint8* data, std::size_t length);
+    void handleSettings(const quint8* data, std::size_t length);
+    void handleCorrectionLine(const quint8* data, std::size_t length);
+    void handleTimers(const quint8* data, std::size_t length);
+    void handleDeviceParameters(const quint8* data, std::size_t length);
+    void handleNetworkSettings(const quint8* data, std::size_t length);
+    void handleControlTask(const quint8* data, std::size_t length);
+    void updateTaskRanges(float strokeNegative, float strokePositive);
 
     quint16 m_index;
     QHostAddress m_address;
