@@ -1,0 +1,582 @@
+// The reply dispatcher: entry checks over a real loopback socket, then each handler with
+// crafted answers and real page widgets. Codes, offsets and texts are restated here.
+
+#include "link/fclient.h"
+#include "pagefixture.h"
+
+#include <QSignalSpy>
+#include <QUdpSocket>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace {
+
+const QHostAddress kControllerA(QStringLiteral("127.0.0.71"));
+const QHostAddress kControllerB(QStringLiteral("127.0.0.72"));
+const QHostAddress kLocal(QStringLiteral("127.0.0.1"));
+
+/// An answer of `size` bytes: header (code, length, flags, status) and a zero payload.
+QByteArray answer(quint16 code, int size, quint16 flags = 0, quint16 status = 0)
+{
+    QByteArray bytes(size, '\0');
+    if (size >= 8) {
+        qToLittleEndian<quint16>(code, bytes.data());
+        qToLittleEndian<quint16>(quint16(size), bytes.data() + 2);
+        qToLittleEndian<quint16>(flags, bytes.data() + 4);
+        qToLittleEndian<quint16>(status, bytes.data() + 6);
+    } else {
+        for (int i = 0; i < size; ++i) {
+            bytes[i] = char(i == 0 ? code : 0);
+        }
+    }
+    return bytes;
+}
+
+void putF32(QByteArray* bytes, int offset, float value)
+{
+    quint32 raw = 0;
+    std::memcpy(&raw, &value, 4);
+    qToLittleEndian<quint32>(raw, bytes->data() + offset);
+}
+void putU16(QByteArray* bytes, int offset, quint16 value)
+{
+    qToLittleEndian<quint16>(value, bytes->data() + offset);
+}
+void putI32(QByteArray* bytes, int offset, qint32 value)
+{
+    qToLittleEndian<qint32>(value, bytes->data() + offset);
+}
+
+QByteArray deviceParameters(const QByteArray& serial, quint16 version)
+{
+    QByteArray bytes = answer(0x23, 38);
+    std::memcpy(bytes.data() + 8, serial.constData(), size_t(qMin(serial.size(), 28)));
+    putU16(&bytes, 36, version);
+    return bytes;
+}
+
+QByteArray controlTask(float task, float position, float negative, float positive)
+{
+    QByteArray bytes = answer(0x30, 24);
+    putF32(&bytes, 8, task);
+    putF32(&bytes, 12, position);
+    putF32(&bytes, 16, negative);
+    putF32(&bytes, 20, positive);
+    return bytes;
+}
+
+void dispatch(FClient* client, const QByteArray& bytes)
+{
+    client->dispatch(reinterpret_cast<const quint8*>(bytes.constData()), bytes.size());
+}
+
+QStringList debugLines;
+void captureDebug(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtDebugMsg) {
+        debugLines << message;
+    }
+}
+
+} // namespace
+
+class tst_Dispatcher : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void entryOverSocket_data();
+    void entryOverSocket();
+    void pwmControlDebugLine();
+    void responseBlocks();
+    void dosLineTabIgnoresAdc();
+    void liveValues();
+    void currentValuesFlag();
+    void controlTaskAnswers();
+    void commonRange_data();
+    void commonRange();
+    void shortRecordsDropped_data();
+    void shortRecordsDropped();
+
+private:
+    std::unique_ptr<cGlobalData> data;
+    std::unique_ptr<PageFixture> pages;
+    std::unique_ptr<FClient> client; ///< index 0, controller A
+    /// Control-task page widgets of controllers 0 and 1.
+    std::unique_ptr<QWidget> controlPage;
+
+    QStringList snapshot() const;
+};
+
+void tst_Dispatcher::init()
+{
+    data = std::make_unique<cGlobalData>();
+    pages = std::make_unique<PageFixture>(data.get());
+    client = std::make_unique<FClient>(0, kControllerA, 47100, data.get());
+    data->clients[0] = client.get();
+    data->controllerCount = 1;
+    data->selectedController = 0;
+
+    controlPage = std::make_unique<QWidget>();
+    for (std::size_t n = 0; n < 2; ++n) {
+        data->ledNetConnected[n] = new QLedIndicator(controlPage.get());
+        data->sliderControlTask[n] = new QSlider(controlPage.get());
+        data->labelControlTask[n] = new QLabel(QStringLiteral("0"), controlPage.get());
+        data->labelControlDos[n] = new QLabel(QStringLiteral("0"), controlPage.get());
+    }
+    data->sliderMultiTask = new QSlider(controlPage.get());
+    data->switchSynchro = new cSwitcher(QStringLiteral("Synchronization"), QString());
+    data->switchSynchro->setParent(controlPage.get());
+}
+
+void tst_Dispatcher::cleanup()
+{
+    client.reset();
+    pages.reset();
+    data->ledNetConnected = {};
+    data->sliderControlTask = {};
+    data->labelControlTask = {};
+    data->labelControlDos = {};
+    data->sliderMultiTask = nullptr;
+    data->switchSynchro = nullptr;
+    controlPage.reset();
+    data.reset();
+}
+
+// Whatever an answer could change, as text.
+QStringList tst_Dispatcher::snapshot() const
+{
+    const PageWidgets& p = data->pages;
+    QStringList s;
+    s << QString::number(double(data->latestPosition)) << QString::number(double(data->strokePlus))
+      << QString::number(double(data->responseChannel1[0]))
+      << QString::number(double(data->responseChannel2[3199]))
+      << QString::number(data->missCounter[0]) << QString::number(client->displayToggle())
+      << QString::number(client->rangeCounter())
+      << QString::number(data->ledNetConnected[0]->state())
+      << QString::number(double(data->localSettings.kp[0])) << p.kp[0]->text()
+      << p.corrCount->text() << QString::number(p.saveTimersConfig->isEnabled())
+      << QString::number(p.saveToZozide->isEnabled())
+      << QString::number(p.responseProgress->value()) << p.readoutDos[0]->text()
+      << p.tileNampAdc->valueButton()->text() << pages->log() << data->statusLabel->text()
+      << debugLines;
+    return s;
+}
+
+// Entry checks, with the datagrams going over a real socket from the controller's address.
+// Each case is followed by a sentinel answer with an unknown code, which marks the point by
+// which the case has been dispatched.
+void tst_Dispatcher::entryOverSocket_data()
+{
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("status");  // expected status line ("" = untouched)
+    QTest::addColumn<QStringList>("log"); // expected log lines (kind TAB text)
+
+    QTest::newRow("7 bytes") << answer(0x23, 7) << 0 << QString() << QStringList();
+    QTest::newRow("status 2, code 0x0123")
+        << answer(0x0123, 8, 0, 2) << 0 << QStringLiteral("Error 2 in Command 0x23")
+        << QStringList{QStringLiteral("E\tError 2 in Command 0x23")};
+    QTest::newRow("status 3, code 0x0d, other controller")
+        << answer(0x0D, 320, 0, 3) << 1 << QStringLiteral("Error 3 in Command 0xd")
+        << QStringList{QStringLiteral("E\tError 3 in Command 0xd")};
+    QTest::newRow("status with flags 1 is still reported")
+        << answer(0x30, 24, 1, 7) << 0 << QStringLiteral("Error 7 in Command 0x30")
+        << QStringList{QStringLiteral("E\tError 7 in Command 0x30")};
+
+    QByteArray flagged = deviceParameters("ZZ-0042", 121);
+    putU16(&flagged, 4, 1);
+    QTest::newRow("flags 1") << flagged << 0 << QString() << QStringList();
+    QTest::newRow("device parameters")
+        << deviceParameters("ZZ-0042", 121) << 0 << QString()
+        << QStringList{QStringLiteral("I\tS/N: ZZ-0042"), QStringLiteral("I\tSW Version: 121")};
+    QTest::newRow("device parameters, serial fills the field")
+        << deviceParameters(QByteArray(28, 'A'), 7) << 0 << QString()
+        << QStringList{QStringLiteral("I\tS/N: ") + QString(28, QLatin1Char('A')),
+                       QStringLiteral("I\tSW Version: 7")};
+    QTest::newRow("device parameters, not selected")
+        << deviceParameters("ZZ-0042", 121) << 1 << QString() << QStringList();
+    QTest::newRow("device parameters, 37 bytes")
+        << deviceParameters("ZZ-0042", 121).left(37) << 0 << QString() << QStringList();
+
+    QByteArray good = answer(0x24, 22);
+    QByteArray bad = answer(0x24, 22);
+    bad[20] = char(5);
+    QTest::newRow("network settings accepted")
+        << good << 0 << QString() << QStringList{QStringLiteral("I\tNetword settings: GOOD")};
+    QTest::newRow("network settings refused")
+        << bad << 0 << QString() << QStringList{QStringLiteral("I\tNetword settings: ERROR")};
+    QTest::newRow("unknown code") << answer(0x55, 64) << 0 << QString() << QStringList();
+}
+
+void tst_Dispatcher::entryOverSocket()
+{
+    QFETCH(QByteArray, datagram);
+    QFETCH(int, selected);
+    QFETCH(QString, status);
+    QFETCH(QStringList, log);
+
+    QVERIFY(client->isBound());
+    data->selectedController = selected;
+    data->statusLabel->setText(QStringLiteral("untouched"));
+    data->statusLabel2->setText(QStringLiteral("untouched"));
+
+    QUdpSocket controller;
+    QVERIFY(controller.bind(kControllerA, 0));
+    QSignalSpy received(client.get(), &FClient::datagramReceived);
+    const QByteArray sentinel = answer(0x7F, 8);
+    QCOMPARE(controller.writeDatagram(datagram, kLocal, client->localPort()),
+             qint64(datagram.size()));
+    QCOMPARE(controller.writeDatagram(sentinel, kLocal, client->localPort()), qint64(8));
+    QTRY_VERIFY(!received.isEmpty() && received.last().at(0).toByteArray() == sentinel);
+
+    const QString expectedStatus = status.isEmpty() ? QStringLiteral("untouched") : status;
+    QCOMPARE(data->statusLabel->text(), expectedStatus);
+    QCOMPARE(data->statusLabel2->text(), expectedStatus);
+
+    QStringList lines = pages->log().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString& line : lines) {
+        line = line.section(QLatin1Char('\t'), 1); // drop the time
+    }
+    QCOMPARE(lines, log);
+}
+
+void tst_Dispatcher::pwmControlDebugLine()
+{
+    QByteArray bytes = answer(0x0B, 16);
+    putI32(&bytes, 8, -5);
+    putF32(&bytes, 12, 1.5f);
+    debugLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
+    dispatch(client.get(), bytes);
+    data->selectedController = 1;
+    dispatch(client.get(), bytes); // not the selected controller: no line
+    qInstallMessageHandler(previous);
+    QCOMPARE(debugLines, QStringList{QStringLiteral("-5 -> 1.5")});
+    debugLines.clear();
+}
+
+void tst_Dispatcher::responseBlocks()
+{
+    data->currentTabIndex = 4;
+    QProgressBar* progress = data->pages.responseProgress;
+    progress->setValue(3);
+    QSignalSpy progressValues(progress, &QProgressBar::valueChanged);
+    QSignalSpy graphic(client.get(), &FClient::ready_graphic);
+
+    const auto block = [](quint16 index, float base) {
+        QByteArray bytes = answer(0x03, 1160);
+        putF32(&bytes, 16, 99.0f); // a position the graph tab must not take
+        putU16(&bytes, 132, index);
+        for (int s = 0; s < 128; ++s) {
+            putF32(&bytes, 136 + 4 * s, base + float(s));
+            putF32(&bytes, 648 + 4 * s, -base - float(s));
+        }
+        return bytes;
+    };
+
+    dispatch(client.get(), block(7, 1000.0f));
+    QCOMPARE(data->responseChannel1[7 * 128], 1000.0f);
+    QCOMPARE(data->responseChannel1[7 * 128 + 127], 1127.0f);
+    QCOMPARE(data->responseChannel2[7 * 128 + 5], -1005.0f);
+    QCOMPARE(data->responseChannel1[6 * 128 + 127], 0.0f);
+    QCOMPARE(data->responseChannel1[8 * 128], 0.0f);
+    QCOMPARE(progress->value(), 7);
+    QCOMPARE(graphic.count(), 0);
+
+    progressValues.clear();
+    dispatch(client.get(), block(24, 5000.0f));
+    QCOMPARE(data->responseChannel1[3199], 5127.0f);
+    QCOMPARE(data->responseChannel2[3072], -5000.0f);
+    QCOMPARE(progressValues.count(), 2);
+    QCOMPARE(progressValues.at(0).at(0).toInt(), 24);
+    QCOMPARE(progressValues.at(1).at(0).toInt(), 0);
+    QCOMPARE(graphic.count(), 1);
+
+    progressValues.clear();
+    const auto before1 = data->responseChannel1;
+    const auto before2 = data->responseChannel2;
+    dispatch(client.get(), block(25, 7000.0f));
+    dispatch(client.get(), block(0xFFFF, 7000.0f));
+    QVERIFY(data->responseChannel1 == before1);
+    QVERIFY(data->responseChannel2 == before2);
+    QCOMPARE(progressValues.count(), 0);
+    QCOMPARE(graphic.count(), 1);
+    QCOMPARE(data->latestPosition, 0.0f);
+
+    // Every client collects blocks, selected or not.
+    data->selectedController = 3;
+    dispatch(client.get(), block(24, 1.0f));
+    QCOMPARE(graphic.count(), 2);
+}
+
+void tst_Dispatcher::dosLineTabIgnoresAdc()
+{
+    data->currentTabIndex = 5;
+    data->pages.feedbackOn[0]->changeStatus(true);
+    QByteArray bytes = answer(0x03, 1160);
+    putF32(&bytes, 16, 4.5f);
+    putU16(&bytes, 8, 2048);
+    putU16(&bytes, 132, 24);
+    putF32(&bytes, 136, 3.0f);
+    QSignalSpy graphic(client.get(), &FClient::ready_graphic);
+    const QStringList before = snapshot();
+    dispatch(client.get(), bytes);
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(graphic.count(), 0);
+}
+
+void tst_Dispatcher::liveValues()
+{
+    PageWidgets& p = data->pages;
+    data->currentTabIndex = 0;
+    p.feedbackOn[0]->changeStatus(true);
+    p.feedbackOn[2]->changeStatus(true);
+    p.mmPlus[0]->setValue(12.5);
+    p.mmPlus[1]->setValue(20.0);
+    p.mmPlus[2]->setValue(7.25);
+    data->localSettings.mmPlus[2] = 555.0f; // the button, not the record, gives the stroke
+    p.readoutDos[1]->setText(QStringLiteral("9.99"));
+
+    QByteArray bytes = answer(0x03, 1160);
+    putU16(&bytes, 8, 2048);
+    putU16(&bytes, 10, 1001);
+    putU16(&bytes, 12, 3012);
+    putF32(&bytes, 16, 1.75f);
+    putF32(&bytes, 20, -321.4f);
+    putF32(&bytes, 28, 12.345f);
+    putF32(&bytes, 36, 7.86f);
+    for (int i = 0; i < 3; ++i) {
+        putF32(&bytes, 44 + 4 * i, 1.0f + float(i));       // Dos
+        putF32(&bytes, 56 + 4 * i, 10.0f + float(i));      // Task
+        putF32(&bytes, 68 + 4 * i, -0.25f * float(i + 1)); // PID
+        putF32(&bytes, 80 + 4 * i, 0.5f + float(i));       // Error
+    }
+    putU16(&bytes, 132, 3); // a block index outside the graph tab means nothing
+    dispatch(client.get(), bytes);
+
+    QCOMPARE(data->latestPosition, 1.75f);
+    QCOMPARE(p.tileNampAdc->valueButton()->text(), QStringLiteral("2048"));
+    QCOMPARE(p.tileDos0Adc->valueButton()->text(), QStringLiteral("1001"));
+    QCOMPARE(p.tileDos1Adc->valueButton()->text(), QStringLiteral("3012"));
+    QCOMPARE(p.tileCont3Adc->valueButton()->text(), QStringLiteral("2.0"));
+    QCOMPARE(p.tileNampMa->valueButton()->text(), QStringLiteral("12.35"));
+    QCOMPARE(p.tilePwm->valueButton()->text(), QStringLiteral("-321"));
+    QCOMPARE(p.tileDosToCurrent->valueButton()->text(), QStringLiteral("7.9"));
+
+    QCOMPARE(p.readoutDos[0]->text(), QStringLiteral("1.00"));
+    QCOMPARE(p.readoutTask[0]->text(), QStringLiteral("10.00"));
+    QCOMPARE(p.readoutPid[0]->text(), QStringLiteral("-0.25"));
+    QCOMPARE(p.readoutError[0]->text(), QStringLiteral("0.50"));
+    for (QPushButton* off :
+         {p.readoutDos[1], p.readoutTask[1], p.readoutPid[1], p.readoutError[1]}) {
+        QCOMPARE(off->text(), QStringLiteral("-"));
+    }
+    QCOMPARE(p.readoutDos[2]->text(), QStringLiteral("3.00"));
+    QCOMPARE(p.readoutError[2]->text(), QStringLiteral("2.50"));
+    QCOMPARE(data->strokePlus, 7.25f);
+    QCOMPARE(data->strokeMinus, 7.25f);
+
+    // With every row off the strokes keep their values.
+    p.feedbackOn[0]->changeStatus(false);
+    p.feedbackOn[2]->changeStatus(false);
+    dispatch(client.get(), bytes);
+    QCOMPARE(data->strokePlus, 7.25f);
+    QCOMPARE(p.readoutDos[2]->text(), QStringLiteral("-"));
+
+    // Live values come from any controller, selected or not.
+    data->selectedController = 4;
+    putF32(&bytes, 16, -2.5f);
+    dispatch(client.get(), bytes);
+    QCOMPARE(data->latestPosition, -2.5f);
+}
+
+void tst_Dispatcher::currentValuesFlag()
+{
+    PageWidgets& p = data->pages;
+    QByteArray bytes = answer(0x03, 1160);
+    putF32(&bytes, 96, 12.34f);
+    putF32(&bytes, 120, 1.23456f);
+    putF32(&bytes, 124, 0.5f);
+    for (cSpindleMeasure* t : {p.tileCurrent, p.tileDosCurrent, p.tilePowerDigital}) {
+        t->setValue(-1.0, 0);
+    }
+    bytes[92] = char(2); // only 1 counts
+    dispatch(client.get(), bytes);
+    QCOMPARE(p.tileCurrent->valueButton()->text(), QStringLiteral("-1"));
+    bytes[92] = char(1);
+    dispatch(client.get(), bytes);
+    QCOMPARE(p.tileCurrent->valueButton()->text(), QStringLiteral("1.235"));
+    QCOMPARE(p.tileDosCurrent->valueButton()->text(), QStringLiteral("0.500"));
+    QCOMPARE(p.tilePowerDigital->valueButton()->text(), QStringLiteral("12.3"));
+}
+
+void tst_Dispatcher::controlTaskAnswers()
+{
+    QLedIndicator* led = data->ledNetConnected[0];
+    QSlider* slider = data->sliderControlTask[0];
+    slider->setRange(-10, 10);
+    QSignalSpy ledChanges(led, &QLedIndicator::value_changed);
+    data->missCounter[0] = 17;
+    data->missCounter[1] = 5;
+    data->selectedController = 1; // the handler serves every controller
+
+    dispatch(client.get(), controlTask(1.5f, 0.75f, 2.5f, 3.0f));
+    QCOMPARE(data->missCounter[0], 0);
+    QCOMPARE(data->missCounter[1], 5);
+    QVERIFY(led->state());
+    QCOMPARE(ledChanges.count(), 1);
+    QCOMPARE(data->labelControlTask[0]->text(), QStringLiteral("0"));
+    QCOMPARE(data->labelControlDos[0]->text(), QStringLiteral("0"));
+
+    data->missCounter[0] = 3;
+    dispatch(client.get(), controlTask(1.5f, 0.75f, 2.5f, 3.0f));
+    QCOMPARE(data->missCounter[0], 0);
+    QCOMPARE(data->labelControlTask[0]->text(), QStringLiteral("1.50"));
+    QCOMPARE(data->labelControlDos[0]->text(), QStringLiteral("0.75"));
+    QCOMPARE(ledChanges.count(), 1); // already on
+
+    dispatch(client.get(), controlTask(-4.0f, 2.0f, 2.5f, 3.0f)); // 3rd: labels stay
+    QCOMPARE(data->labelControlTask[0]->text(), QStringLiteral("1.50"));
+
+    for (int answerNumber = 4; answerNumber <= 50; ++answerNumber) {
+        dispatch(client.get(), controlTask(0, 0, 2.5f, 3.0f));
+    }
+    QCOMPARE(slider->minimum(), -10);
+    QCOMPARE(slider->maximum(), 10);
+    dispatch(client.get(), controlTask(0, 0, 2.5f, 3.0f)); // 51st
+    QCOMPARE(slider->minimum(), -250);
+    QCOMPARE(slider->maximum(), 300);
+    QCOMPARE(client->rangeCounter(), 0);
+
+    // The next update comes 51 answers later, not before.
+    for (int k = 0; k < 50; ++k) {
+        dispatch(client.get(), controlTask(0, 0, 1.0f, 1.0f));
+    }
+    QCOMPARE(slider->maximum(), 300);
+    dispatch(client.get(), controlTask(0, 0, 1.239f, 0.999f));
+    QCOMPARE(slider->minimum(), -123); // truncated towards zero
+    QCOMPARE(slider->maximum(), 99);
+
+    // Absurd strokes neither crash nor wrap.
+    for (int k = 0; k < 51; ++k) {
+        dispatch(client.get(), controlTask(0, 0, qInf(), std::numeric_limits<float>::quiet_NaN()));
+    }
+    QCOMPARE(slider->maximum(), 0);
+    QCOMPARE(slider->minimum(), -std::numeric_limits<int>::max());
+}
+
+void tst_Dispatcher::commonRange_data()
+{
+    QTest::addColumn<bool>("otherLit");
+    QTest::addColumn<int>("otherMinimum");
+    QTest::addColumn<int>("otherMaximum");
+    QTest::addColumn<float>("negative"); // this controller's strokes
+    QTest::addColumn<float>("positive");
+    QTest::addColumn<bool>("common");
+
+    QTest::newRow("both -250..300") << true << -250 << 300 << 2.5f << 3.0f << true;
+    QTest::newRow("other -250..250") << true << -250 << 250 << 2.5f << 3.0f << false;
+    QTest::newRow("other not lit") << false << -250 << 250 << 2.5f << 3.0f << true;
+    QTest::newRow("zero minimum") << true << 0 << 300 << 0.0f << 3.0f << false;
+    QTest::newRow("zero maximum") << false << 0 << 0 << 2.5f << 0.001f << false;
+}
+
+void tst_Dispatcher::commonRange()
+{
+    QFETCH(bool, otherLit);
+    QFETCH(int, otherMinimum);
+    QFETCH(int, otherMaximum);
+    QFETCH(float, negative);
+    QFETCH(float, positive);
+    QFETCH(bool, common);
+
+    QSlider* group = data->sliderMultiTask;
+    cSwitcher* synchro = data->switchSynchro;
+    group->setRange(-7, 7);
+    group->setValue(5);
+    group->setEnabled(!common);
+    synchro->setEnabled(!common);
+    synchro->setStatus(true);
+    data->ledNetConnected[1]->setState(otherLit);
+    data->sliderControlTask[1]->setRange(otherMinimum, otherMaximum);
+
+    for (int k = 0; k < 51; ++k) {
+        dispatch(client.get(), controlTask(0, 0, negative, positive));
+    }
+    QCOMPARE(group->isEnabled(), common);
+    QCOMPARE(synchro->isEnabled(), common);
+    if (common) {
+        QCOMPARE(group->minimum(), -250);
+        QCOMPARE(group->maximum(), 300);
+        QVERIFY(synchro->status()); // enabling does not switch it
+    } else {
+        QCOMPARE(group->minimum(), 0);
+        QCOMPARE(group->maximum(), 0);
+        QCOMPARE(group->value(), 0);
+        QVERIFY(!synchro->status());
+    }
+}
+
+// A datagram shorter than its record is dropped before any field is read; the full-size one
+// proves that the same datagram would have changed something.
+void tst_Dispatcher::shortRecordsDropped_data()
+{
+    QTest::addColumn<QByteArray>("full");
+    QTest::addColumn<int>("tab");
+
+    QByteArray adc = answer(0x03, 1160);
+    putF32(&adc, 16, 3.5f);
+    putU16(&adc, 8, 77);
+    putF32(&adc, 136, 2.0f);
+    QTest::newRow("0x03 live") << adc << 0;
+    QTest::newRow("0x03 block") << adc << 4;
+
+    QByteArray position = answer(0x0B, 16);
+    putI32(&position, 8, 1);
+    QTest::newRow("0x0b") << position << 0;
+
+    QByteArray settings = answer(0x0D, 320);
+    putF32(&settings, 100, 2.0f);
+    QTest::newRow("0x0d") << settings << 0;
+
+    QByteArray line = answer(0x20, 500);
+    line[496] = char(5);
+    QTest::newRow("0x20") << line << 0;
+
+    QTest::newRow("0x22") << answer(0x22, 736) << 0;
+    QTest::newRow("0x23") << deviceParameters("S", 1) << 0;
+    QTest::newRow("0x24") << answer(0x24, 22) << 0;
+    QTest::newRow("0x30") << controlTask(1, 1, 1, 1) << 0;
+}
+
+void tst_Dispatcher::shortRecordsDropped()
+{
+    QFETCH(QByteArray, full);
+    QFETCH(int, tab);
+    data->currentTabIndex = tab;
+    data->missCounter[0] = 9;
+    debugLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
+
+    const QStringList before = snapshot();
+    dispatch(client.get(), full.left(full.size() - 1));
+    dispatch(client.get(), full.left(9));
+    const QStringList afterShort = snapshot();
+    dispatch(client.get(), full);
+    const QStringList afterFull = snapshot();
+
+    qInstallMessageHandler(previous);
+    debugLines.clear();
+    QCOMPARE(afterShort, before);
+    QVERIFY(afterFull != before);
+}
+
+QTEST_MAIN(tst_Dispatcher)
+#include "tst_dispatcher.moc"
