@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int kRows = PageWidgets::kRows;
+/// Allowance, in hundredths, for binary representation error when cutting to 2 decimals.
+constexpr double kFloorAllowance = 1e-6;
 
 // ---------------------------------------------------------------------------------------------
 // Field-to-source mapping of ZozideSettings. Builders and appliers both walk these tables, so
@@ -328,9 +330,13 @@ QByteArray buildSettingsImage(cGlobalData* data)
             if (const cSwitcher* sw = pages.feedbackOn[size_t(i)]) {
                 image.feedbackEnabled[size_t(i)] = switchByte(sw);
             }
-            // The task travels cut to 2 decimals (rounded down).
+            // The task travels cut to 2 decimals (rounded down). The button shows 2 decimals,
+            // but its value in binary may lie just below the number shown (0.29 is
+            // 0.28999...), which a plain floor would turn into 0.28: a tiny allowance keeps
+            // the number the operator sees.
             if (const cParameter* task = pages.task[size_t(i)]) {
-                image.task[size_t(i)] = float(std::floor(task->value() * 100.0) / 100.0);
+                image.task[size_t(i)] =
+                    float(std::floor(task->value() * 100.0 + kFloorAllowance) / 100.0);
             }
         }
         buildSwitch(pages, &image, kCurrentOutputSwitch);
