@@ -108,11 +108,20 @@ void clearWidgetReferences(cGlobalData* data)
 
 } // namespace
 
+/// Pulls the compiled-in pictures into every program that uses the window: the resource
+/// initialiser sits in a static library and nothing else refers to it, so the linker would
+/// otherwise leave it out.
+static void initialiseResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
 MainWindow::MainWindow(QWidget* parent, cGlobalData* data)
     : QMainWindow(parent)
     , m_data(data)
 {
     Q_ASSERT(m_data != nullptr);
+    initialiseResources();
     buildSkeleton();
 
     auto* logo = new QLabel;

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 
 namespace {
@@ -49,14 +50,20 @@ QString paddedIpText(const QString& text)
         .arg(value & 0xFF, 3, 10, QLatin1Char('0'));
 }
 
-QLineEdit* maskedEdit(const char* mask, const QString& text, int width, const QString& name)
+/// A line edit wide enough for its whole mask in the current font (the style adds 8 pixels of
+/// padding on each side).
+QLineEdit* maskedEdit(const char* mask, const QString& text, const QString& name)
 {
     auto* edit = new QLineEdit;
     edit->setObjectName(name);
     edit->setStyleSheet(QString::fromLatin1(kLineEditStyle));
     edit->setInputMask(QString::fromLatin1(mask));
+    const QString widest =
+        QString::fromLatin1(mask)
+            .section(QLatin1Char(';'), 0, 0)
+            .replace(QRegularExpression(QStringLiteral("[09H]")), QStringLiteral("0"));
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(widest + QStringLiteral("00")) + 16);
     edit->setText(text);
-    edit->setFixedWidth(width);
     return edit;
 }
 
@@ -175,12 +182,12 @@ void MainWindow::buildNetworkList(QGridLayout* grid)
         grid->addWidget(led, row, 0, Qt::AlignCenter);
         m_data->ledNetConnected[n] = led;
 
-        m_rowIp[n] = maskedEdit(kIpMask, paddedIpText(entry.ip), unitSize(2.6),
-                                QStringLiteral("leNetIp_%1").arg(i));
-        m_rowMac[n] = maskedEdit(kMacMask, entry.mac.trimmed(), unitSize(3.0),
-                                 QStringLiteral("leNetMac_%1").arg(i));
-        m_rowPort[n] = maskedEdit(kPortMask, entry.port.trimmed(), unitSize(1.1),
-                                  QStringLiteral("leNetPort_%1").arg(i));
+        m_rowIp[n] =
+            maskedEdit(kIpMask, paddedIpText(entry.ip), QStringLiteral("leNetIp_%1").arg(i));
+        m_rowMac[n] =
+            maskedEdit(kMacMask, entry.mac.trimmed(), QStringLiteral("leNetMac_%1").arg(i));
+        m_rowPort[n] =
+            maskedEdit(kPortMask, entry.port.trimmed(), QStringLiteral("leNetPort_%1").arg(i));
         grid->addWidget(m_rowIp[n], row, 1);
         grid->addWidget(m_rowMac[n], row, 2);
         grid->addWidget(m_rowPort[n], row, 3);
@@ -211,12 +218,12 @@ void MainWindow::buildNetworkEditors(QGridLayout* grid)
     grid->addWidget(caption(tr("IP Address")), 0, 0);
     grid->addWidget(caption(tr("MAC Address")), 0, 1);
     grid->addWidget(caption(tr("Port")), 0, 2);
-    m_netIpEditor = maskedEdit(kIpMask, QStringLiteral("192.168.000.100"), unitSize(2.6),
-                               QStringLiteral("leNetSettingsIp"));
-    m_netMacEditor = maskedEdit(kMacMask, QStringLiteral("02:00:00:00:00:01"), unitSize(3.0),
+    m_netIpEditor =
+        maskedEdit(kIpMask, QStringLiteral("192.168.000.100"), QStringLiteral("leNetSettingsIp"));
+    m_netMacEditor = maskedEdit(kMacMask, QStringLiteral("02:00:00:00:00:01"),
                                 QStringLiteral("leNetSettingsMac"));
-    m_netPortEditor = maskedEdit(kPortMask, QStringLiteral("5677"), unitSize(1.1),
-                                 QStringLiteral("leNetSettingsPort"));
+    m_netPortEditor =
+        maskedEdit(kPortMask, QStringLiteral("5677"), QStringLiteral("leNetSettingsPort"));
     grid->addWidget(m_netIpEditor, 1, 0);
     grid->addWidget(m_netMacEditor, 1, 1);
     grid->addWidget(m_netPortEditor, 1, 2);

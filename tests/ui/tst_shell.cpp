@@ -154,7 +154,7 @@ void tst_Shell::skeleton()
     for (int i = 0; i < 7; ++i) {
         QCOMPARE(tabs->widget(i)->objectName(), names[i]);
         QCOMPARE(tabs->tabText(i), titles[i]);
-        QVERIFY(!tabs->tabIcon(i).isNull());
+        QVERIFY(!tabs->tabIcon(i).availableSizes().isEmpty());
     }
     QCOMPARE(tabs->iconSize(), QSize(30, 30));
     QCOMPARE(tabs->currentIndex(), 4);
@@ -182,7 +182,10 @@ void tst_Shell::startup()
     // The first second: the logo, no timer, nothing on the wire.
     QCoreApplication::processEvents();
     QCOMPARE(w->mainStack()->currentIndex(), 1);
-    QVERIFY(w->mainStack()->currentWidget()->findChild<QLabel*>() != nullptr);
+    const auto* logo = w->mainStack()->currentWidget()->findChild<QLabel*>();
+    QVERIFY(logo != nullptr);
+    // The compiled-in pictures are there (the logo is not an empty label).
+    QVERIFY(!logo->pixmap(Qt::ReturnByValue).isNull());
     QVERIFY(!w->pagesBuilt());
     QVERIFY(h.data->timerAdcPoll == nullptr);
     QVERIFY(h.data->timerControlTask == nullptr);
@@ -364,7 +367,7 @@ void tst_Shell::leftMenu()
         QVERIFY(b->isCheckable());
         QCOMPARE(b->size(), QSize(146, 42));
         QCOMPARE(b->iconSize(), QSize(30, 30));
-        QVERIFY(!b->icon().isNull());
+        QVERIFY(!b->icon().availableSizes().isEmpty());
         QCOMPARE(b->isChecked(), i == 0);
     }
     QVERIFY(w->leftMenuButton(4) == nullptr);
