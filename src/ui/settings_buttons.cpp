@@ -31,13 +31,15 @@ const char* const kTimersFolder = "timers//";
 
 void MainWindow::buildSettingsButtons()
 {
-    auto makeButton = [this](const QString& text, const char* name, bool enabled) {
+    // Beside the menu the buttons are as wide as the menu's; on the "System" tab there is room
+    // for the longer timer texts.
+    auto makeButton = [this](const QString& text, const char* name, bool enabled,
+                             double widthFactor = 2.4) {
         auto* button = new QPushButton(text);
         button->setObjectName(QString::fromLatin1(name));
-        button->setFixedSize(unitSize(2.4), unitSize(0.7));
-        button->setStyleSheet(ButtonStyle::plain());
+        button->setFixedSize(unitSize(widthFactor), unitSize(0.7));
+        button->setStyleSheet(ButtonStyle::neutral());
         button->setEnabled(enabled);
-        fitButtonFont(button, 20);
         return button;
     };
     auto addCaption = [](QGridLayout* grid, const QString& text) {
@@ -69,8 +71,9 @@ void MainWindow::buildSettingsButtons()
 
     // Timer configuration, on the "System" tab.
     QPushButton* saveTimers =
-        makeButton(tr("Save Timers config"), "btnZozideTimersConfigSave", false);
-    m_btnGetTimersConfig = makeButton(tr("Get Timers config"), "btnZozideTimersConfigLoad", true);
+        makeButton(tr("Save Timers config"), "btnZozideTimersConfigSave", false, 3.2);
+    m_btnGetTimersConfig =
+        makeButton(tr("Get Timers config"), "btnZozideTimersConfigLoad", true, 3.2);
     connect(saveTimers, &QPushButton::clicked, this, &MainWindow::iBtnZozideTimersConfigSave_click);
     connect(m_btnGetTimersConfig, &QPushButton::clicked, this,
             &MainWindow::iBtnZozideTimersConfigLoad_click);
@@ -80,9 +83,10 @@ void MainWindow::buildSettingsButtons()
 
     // Timers reserve copy.
     addCaption(m_grZozideSettingSaveloadFileTimers, tr("Timers reserve copy"));
-    QPushButton* timersToFile = makeButton(tr("Save to file"), "btnReserveCopyTimersSave", false);
+    QPushButton* timersToFile =
+        makeButton(tr("Save to file"), "btnReserveCopyTimersSave", false, 3.2);
     m_btnTimersUploadFromFile =
-        makeButton(tr("Upload from file"), "btnReserveCopyTimersLoad", true);
+        makeButton(tr("Upload from file"), "btnReserveCopyTimersLoad", true, 3.2);
     connect(timersToFile, &QPushButton::clicked, this, &MainWindow::iBtnReserveCopyTimers_click);
     connect(m_btnTimersUploadFromFile, &QPushButton::clicked, this,
             &MainWindow::iBtnReserveCopyTimers_click);
@@ -90,6 +94,11 @@ void MainWindow::buildSettingsButtons()
     m_grZozideSettingSaveloadFileTimers->addWidget(m_btnTimersUploadFromFile, 2, 0,
                                                    Qt::AlignHCenter);
     m_data->pages.timersSaveToFile = timersToFile;
+
+    QPushButton* all[] = {
+        saveToZozide, m_btnGetFromZozide,   settingsToFile, m_btnSettingsUploadFromFile,
+        saveTimers,   m_btnGetTimersConfig, timersToFile,   m_btnTimersUploadFromFile};
+    fitButtonGroupFont(all, int(std::size(all)), 20);
 }
 
 void MainWindow::setSettingsSaveEnabled(bool enabled)
