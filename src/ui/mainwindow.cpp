@@ -393,6 +393,13 @@ void MainWindow::slot_TimerUpdateZozideSettings()
     if (client == nullptr) {
         return;
     }
+    // Until the selected controller's own settings have reached the pages ("Save to Zozide"
+    // is enabled by them and disabled when another controller is selected), the pages hold
+    // another controller's values or none: pushing them would drive this valve with them.
+    const QPushButton* save = m_data->pages.saveToZozide;
+    if (save != nullptr && !save->isEnabled()) {
+        return;
+    }
     client->buildSettings(false, nullptr);
 }
 

@@ -74,6 +74,7 @@ private slots:
     void commands_data();
     void commands();
     void enablingFollowsAnswers();
+    void settingsPushWaitsForControllerSettings();
     void settingsReserveCopy();
     void timersReserveCopy();
     void cancelledDialogDoesNothing();
@@ -185,6 +186,38 @@ void tst_SettingsButtons::enablingFollowsAnswers()
     QTRY_COMPARE_WITH_TIMEOUT(answered0.size(), 2, 5000);
     QVERIFY(pages.saveTimersConfig->isEnabled());
     QVERIFY(pages.timersSaveToFile->isEnabled());
+}
+
+void tst_SettingsButtons::settingsPushWaitsForControllerSettings()
+{
+    Harness h(kSubnet);
+    QVERIFY(h.start(2));
+    MainWindow* w = h.window.get();
+
+    // No settings from the controller yet: the pages' values are not its own, nothing goes out.
+    w->slot_TimerUpdateZozideSettings();
+    QVERIFY(h.take(0).isEmpty());
+
+    QSignalSpy answered0(h.clients[0].get(), &FClient::datagramReceived);
+    QVERIFY(h.reply(0, uitest::answer(0x0D, 320)));
+    QTRY_COMPARE_WITH_TIMEOUT(answered0.size(), 1, 5000);
+    w->slot_TimerUpdateZozideSettings();
+    const QList<QByteArray> pushed = h.take(0);
+    QCOMPARE(uitest::codesOf(pushed), QList<quint16>{0x0E});
+    QCOMPARE(pushed.first().size(), 320);
+
+    // Another controller selected: no push until its own settings have arrived.
+    QTest::mouseClick(w->deviceSelectSwitch(1)->button(), Qt::LeftButton);
+    h.drainAll();
+    w->slot_TimerUpdateZozideSettings();
+    QVERIFY(h.take(0).isEmpty());
+    QVERIFY(h.take(1).isEmpty());
+    QSignalSpy answered1(h.clients[1].get(), &FClient::datagramReceived);
+    QVERIFY(h.reply(1, uitest::answer(0x0D, 320)));
+    QTRY_COMPARE_WITH_TIMEOUT(answered1.size(), 1, 5000);
+    w->slot_TimerUpdateZozideSettings();
+    QCOMPARE(uitest::codesOf(h.take(1)), QList<quint16>{0x0E});
+    QVERIFY(h.take(0).isEmpty());
 }
 
 void tst_SettingsButtons::settingsReserveCopy()
