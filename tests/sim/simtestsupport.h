@@ -1,73 +1,26 @@
 #pragma once
 
 // Helpers shared by the simulator suites: a loopback client socket that sends a datagram and
-// waits (on the real readyRead signal) for what comes back, and raw little-endian field
-// access so the tests read answers by offset, independently of the record code.
+// waits (on the real readyRead signal) for what comes back; answers are read by offset with
+// the little-endian helpers of support/wirebytes.h.
+
+#include "support/wirebytes.h"
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QUdpSocket>
-#include <QtEndian>
 
-#include <cstring>
 
 namespace simtest {
 
-inline quint16 u16At(const QByteArray& bytes, int offset)
-{
-    if (offset < 0 || offset + 2 > bytes.size()) {
-        return 0;
-    }
-    return qFromLittleEndian<quint16>(bytes.constData() + offset);
-}
-
-inline qint32 i32At(const QByteArray& bytes, int offset)
-{
-    if (offset < 0 || offset + 4 > bytes.size()) {
-        return 0;
-    }
-    return qFromLittleEndian<qint32>(bytes.constData() + offset);
-}
-
-inline float f32At(const QByteArray& bytes, int offset)
-{
-    if (offset < 0 || offset + 4 > bytes.size()) {
-        return 0;
-    }
-    const quint32 raw = qFromLittleEndian<quint32>(bytes.constData() + offset);
-    float value;
-    std::memcpy(&value, &raw, sizeof value);
-    return value;
-}
-
-inline void putU16(QByteArray* bytes, int offset, quint16 value)
-{
-    qToLittleEndian(value, bytes->data() + offset);
-}
-
-inline void putI32(QByteArray* bytes, int offset, qint32 value)
-{
-    qToLittleEndian(value, bytes->data() + offset);
-}
-
-inline void putF32(QByteArray* bytes, int offset, float value)
-{
-    quint32 raw;
-    std::memcpy(&raw, &value, sizeof raw);
-    qToLittleEndian(raw, bytes->data() + offset);
-}
+using namespace wirebytes;
 
 /// A command datagram of `length` bytes: header (code, length, flags 0, status 0), zeros.
 inline QByteArray command(quint16 code, int length)
 {
-    QByteArray bytes(length, '\0');
-    if (length >= 8) {
-        putU16(&bytes, 0, code);
-        putU16(&bytes, 2, quint16(length));
-    }
-    return bytes;
+    return datagram(code, length);
 }
 
 /// `CMD_*` with one 32-bit integer at offset 8 (level, switch, DAC commands).

@@ -9,6 +9,8 @@
 #include "link/fclient.h"
 #include "ui/mainwindow.h"
 
+#include "support/wirebytes.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QHostAddress>
@@ -18,52 +20,18 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUdpSocket>
-#include <QtEndian>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace uitest {
 
-inline quint16 u16At(const QByteArray& bytes, int offset)
-{
-    if (offset < 0 || offset + 2 > bytes.size()) {
-        return 0;
-    }
-    return qFromLittleEndian<quint16>(bytes.constData() + offset);
-}
-
-inline float f32At(const QByteArray& bytes, int offset)
-{
-    if (offset < 0 || offset + 4 > bytes.size()) {
-        return 0;
-    }
-    const quint32 raw = qFromLittleEndian<quint32>(bytes.constData() + offset);
-    float value;
-    std::memcpy(&value, &raw, sizeof value);
-    return value;
-}
-
-inline void putU16(QByteArray* bytes, int offset, quint16 value)
-{
-    qToLittleEndian(value, bytes->data() + offset);
-}
-
-inline void putF32(QByteArray* bytes, int offset, float value)
-{
-    quint32 raw;
-    std::memcpy(&raw, &value, sizeof raw);
-    qToLittleEndian(raw, bytes->data() + offset);
-}
+using namespace wirebytes;
 
 /// An answer datagram: header (code, length, flags 0, status 0) and zeros.
 inline QByteArray answer(quint16 code, int length)
 {
-    QByteArray bytes(length, '\0');
-    putU16(&bytes, 0, code);
-    putU16(&bytes, 2, quint16(length));
-    return bytes;
+    return datagram(code, length);
 }
 
 /// The codes of a list of datagrams, in order.
