@@ -17,7 +17,8 @@ network_ini="$data/network.ini"
 rm -f "$network_ini"
 
 # shellcheck disable=SC2086 # ZOZIDE_SIM_ARGS is a list of options on purpose
-./build/bin/zozide-sim --count 3 --write-network-ini "$network_ini" ${ZOZIDE_SIM_ARGS:-} &
+./build/bin/zozide-sim --count 3 --write-network-ini "$network_ini" \
+  --state "$data/sim-state.json" ${ZOZIDE_SIM_ARGS:-} &
 sim_pid=$!
 stop_simulator() {
   if kill -0 "$sim_pid" 2>/dev/null; then

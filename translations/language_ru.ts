@@ -132,7 +132,7 @@
     </message>
     <message>
         <source>Set</source>
-        <translation>Установить</translation>
+        <translation>Задать</translation>
     </message>
     <message>
         <source>Set Task</source>

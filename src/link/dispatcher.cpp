@@ -40,9 +40,12 @@ int hundredths(float millimetres)
                           double(std::numeric_limits<int>::max())));
 }
 
+/// Two decimals in fixed notation; a value that rounds to zero shows "0.00", never "-0.00"
+/// (a spool at rest jitters around zero).
 QString fixed2(float value)
 {
-    return QString::number(double(value), 'f', 2);
+    const QString text = QString::number(double(value), 'f', 2);
+    return text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text;
 }
 
 void setTile(cSpindleMeasure* tile, double value, int decimals)

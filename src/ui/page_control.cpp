@@ -4,6 +4,7 @@
 
 #include "ui/mainwindow.h"
 
+#include "app/fontfit.h"
 #include "app/globaldata.h"
 #include "app/networklist.h"
 #include "link/fclient.h"
@@ -232,6 +233,7 @@ void MainWindow::buildNetworkEditors(QGridLayout* grid)
     m_netSetButton->setObjectName(QStringLiteral("btnNetSettingsApply"));
     m_netSetButton->setStyleSheet(ButtonStyle::dark());
     m_netSetButton->setFixedSize(unitSize(1.3), unitSize(0.7));
+    fitButtonFont(m_netSetButton, 20);
     connect(m_netSetButton, &QPushButton::clicked, this, &MainWindow::iBtnNetSettingsApply_click);
     grid->addWidget(m_netSetButton, 1, 3);
     grid->setColumnStretch(4, 1);

@@ -445,7 +445,12 @@ void tst_Dispatcher::controlTaskAnswers()
     dispatch(client.get(), controlTask(-4.0f, 2.0f, 2.5f, 3.0f)); // 3rd: labels stay
     QCOMPARE(data->labelControlTask[0]->text(), QStringLiteral("1.50"));
 
-    for (int answerNumber = 4; answerNumber <= 50; ++answerNumber) {
+    // 4th: a position jittering just below zero reads as zero, not "-0.00".
+    dispatch(client.get(), controlTask(-0.001f, -0.004f, 2.5f, 3.0f));
+    QCOMPARE(data->labelControlTask[0]->text(), QStringLiteral("0.00"));
+    QCOMPARE(data->labelControlDos[0]->text(), QStringLiteral("0.00"));
+
+    for (int answerNumber = 5; answerNumber <= 50; ++answerNumber) {
         dispatch(client.get(), controlTask(0, 0, 2.5f, 3.0f));
     }
     QCOMPARE(slider->minimum(), -10);
