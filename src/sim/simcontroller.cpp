@@ -234,17 +234,17 @@ TimerConfigAllValue SimController::factoryTimers(const SimOptions& options)
     TimerConfigAllValue timers;
     timers.header.code = CMD_SET_TIMERS_CONFIG;
     timers.startOrder = {0, 1, 2, 3, 4};
-    struct ChannelSpec {
+    struct ChannelDefaults {
         const char* name;
         qint32 polar, pulse, delay;
         quint8 en;
     };
-    struct TimerSpec {
+    struct TimerDefaults {
         qint32 prescaler, period, division;
-        ChannelSpec channels[4];
+        ChannelDefaults channels[4];
     };
     const qint32 strobe = qint32(std::clamp(options.strobeOptimum, 0.0, 65535.0));
-    const TimerSpec specs[TimerConfigAllValue::kTimers] = {
+    const TimerDefaults defaults[TimerConfigAllValue::kTimers] = {
         {0,
          5248,
          0,
@@ -271,17 +271,17 @@ TimerConfigAllValue SimController::factoryTimers(const SimOptions& options)
     };
     for (int t = 0; t < TimerConfigAllValue::kTimers; ++t) {
         TimerConfig& timer = timers.timers[std::size_t(t)];
-        timer.prescaler = specs[t].prescaler;
-        timer.period = specs[t].period;
-        timer.clockDivision = specs[t].division;
+        timer.prescaler = defaults[t].prescaler;
+        timer.period = defaults[t].period;
+        timer.clockDivision = defaults[t].division;
         for (int c = 0; c < TimerConfig::kChannels; ++c) {
             TimerChannel& channel = timer.channels[std::size_t(c)];
-            const ChannelSpec& spec = specs[t].channels[c];
-            channel.setNameText(QString::fromLatin1(spec.name));
-            channel.polar = spec.polar;
-            channel.pulse = spec.pulse;
-            channel.delay = spec.delay;
-            channel.en = spec.en;
+            const ChannelDefaults& entry = defaults[t].channels[c];
+            channel.setNameText(QString::fromLatin1(entry.name));
+            channel.polar = entry.polar;
+            channel.pulse = entry.pulse;
+            channel.delay = entry.delay;
+            channel.en = entry.en;
         }
     }
     return timers;

@@ -19,7 +19,7 @@ QHostAddress SimOptions::addressOf(int index) const
     return QHostAddress(first + quint32(index));
 }
 
-bool parseErrorSpec(const QString& text, quint16* code, quint16* status)
+bool parseErrorOption(const QString& text, quint16* code, quint16* status)
 {
     const int colon = text.lastIndexOf(QLatin1Char(':'));
     if (colon <= 0 || code == nullptr || status == nullptr) {
@@ -184,11 +184,11 @@ ParseResult parseSimArguments(const QStringList& arguments, SimOptions* options,
         return ParseResult::Error;
     }
 
-    for (const QString& spec : parser.values(error)) {
+    for (const QString& entry : parser.values(error)) {
         quint16 code = 0;
         quint16 status = 0;
-        if (!parseErrorSpec(spec, &code, &status)) {
-            out = QStringLiteral("--error %1: expected CODE:STATUS, STATUS 1..65535").arg(spec);
+        if (!parseErrorOption(entry, &code, &status)) {
+            out = QStringLiteral("--error %1: expected CODE:STATUS, STATUS 1..65535").arg(entry);
             return ParseResult::Error;
         }
         parsed.errors.insert(code, status);

@@ -45,6 +45,6 @@ ParseResult parseSimArguments(const QStringList& arguments, SimOptions* options,
 
 /// "CODE:STATUS" with CODE a command name ("CMD_ADC"), a hexadecimal ("0x03") or decimal number
 /// and STATUS 1..65535.
-bool parseErrorSpec(const QString& text, quint16* code, quint16* status);
+bool parseErrorOption(const QString& text, quint16* code, quint16* status);
 
 } // namespace sim

@@ -190,7 +190,7 @@ void SimSetupTest::errorSpec()
     QFETCH(int, status);
     quint16 parsedCode = 0;
     quint16 parsedStatus = 0;
-    QCOMPARE(sim::parseErrorSpec(text, &parsedCode, &parsedStatus), valid);
+    QCOMPARE(sim::parseErrorOption(text, &parsedCode, &parsedStatus), valid);
     if (valid) {
         QCOMPARE(int(parsedCode), code);
         QCOMPARE(int(parsedStatus), status);
