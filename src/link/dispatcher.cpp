@@ -28,16 +28,18 @@ constexpr int kReadoutMargin = 20;
 /// Answers between two updates of the task slider ranges (the 51st answer updates them).
 constexpr int kRangeUpdateEvery = 50;
 
-/// Hundredths of a millimetre, truncated towards zero; NaN and values beyond int give 0 or
-/// the nearest int (a plain cast would be undefined behaviour).
+/// Hundredths of a millimetre, truncated towards zero; NaN gives 0 and values beyond the
+/// range give its nearest end (a plain cast would be undefined behaviour). The range is
+/// symmetric, -INT_MAX..INT_MAX, because the negative stroke is negated for the slider's
+/// minimum: INT_MIN has no negation in int.
 int hundredths(float millimetres)
 {
     const double value = std::trunc(double(millimetres) * 100.0);
     if (std::isnan(value)) {
         return 0;
     }
-    return int(std::clamp(value, double(std::numeric_limits<int>::min()),
-                          double(std::numeric_limits<int>::max())));
+    constexpr double kLimit = double(std::numeric_limits<int>::max());
+    return int(std::clamp(value, -kLimit, kLimit));
 }
 
 /// Two decimals in fixed notation; a value that rounds to zero shows "0.00", never "-0.00"

@@ -99,8 +99,12 @@ private slots:
     void liveValues();
     void currentValuesFlag();
     void controlTaskAnswers();
+    void strokeRange_data();
+    void strokeRange();
     void commonRange_data();
     void commonRange();
+    void hostileAnswersAreHarmless_data();
+    void hostileAnswersAreHarmless();
     void shortRecordsDropped_data();
     void shortRecordsDropped();
 
@@ -477,6 +481,46 @@ void tst_Dispatcher::controlTaskAnswers()
     QCOMPARE(slider->minimum(), -std::numeric_limits<int>::max());
 }
 
+// The 51st answer sets this controller's task slider to -trunc(f16 * 100) .. trunc(f20 * 100);
+// strokes beyond what a slider can count end at the int range, symmetric so that negating the
+// negative stroke is always defined.
+void tst_Dispatcher::strokeRange_data()
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float huge = std::numeric_limits<float>::max();
+    QTest::addColumn<float>("negative");
+    QTest::addColumn<float>("positive");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+
+    QTest::newRow("2.5 / 3.0") << 2.5f << 3.0f << -250 << 300;
+    QTest::newRow("truncated towards zero") << 1.239f << 0.999f << -123 << 99;
+    QTest::newRow("negative stroke given signed") << -1.5f << 2.0f << 150 << 200;
+    QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN()
+                         << std::numeric_limits<float>::quiet_NaN() << 0 << 0;
+    QTest::newRow("+inf / +inf") << inf << inf << -kMax << kMax;
+    QTest::newRow("huge / huge") << huge << huge << -kMax << kMax;
+    // QSlider keeps maximum >= minimum.
+    QTest::newRow("-inf / 1") << -inf << 1.0f << kMax << kMax;
+    QTest::newRow("-huge / -huge") << -huge << -huge << kMax << kMax;
+}
+
+void tst_Dispatcher::strokeRange()
+{
+    QFETCH(float, negative);
+    QFETCH(float, positive);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QSlider* slider = data->sliderControlTask[0];
+    slider->setRange(-10, 10);
+    for (int k = 0; k < 51; ++k) {
+        dispatch(client.get(), controlTask(0, 0, negative, positive));
+    }
+    QCOMPARE(slider->minimum(), minimum);
+    QCOMPARE(slider->maximum(), maximum);
+}
+
 void tst_Dispatcher::commonRange_data()
 {
     QTest::addColumn<bool>("otherLit");
@@ -527,6 +571,82 @@ void tst_Dispatcher::commonRange()
         QCOMPARE(group->value(), 0);
         QVERIFY(!synchro->status());
     }
+}
+
+// Answers of every handled code, of every length around the header and the record, whose
+// payload is zeros, all-ones (NaN floats, -1 integers, index 0xFFFF) or the extreme floats,
+// change what they may but never crash, wrap or read past the datagram (the sanitizer build
+// checks the last two). Control-task answers come 51 times, so the range update runs too.
+void tst_Dispatcher::hostileAnswersAreHarmless_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QByteArray>("pattern"); // four bytes repeated over the payload
+
+    const struct {
+        const char* name;
+        int code;
+        int size;
+        int tab;
+    } answers[] = {
+        {"adc live", 0x03, 1160, 0},     {"adc block", 0x03, 1160, 4},
+        {"adc dos line", 0x03, 1160, 5}, {"pwm control", 0x0B, 16, 0},
+        {"settings", 0x0D, 320, 0},      {"correction line", 0x20, 500, 0},
+        {"timers", 0x22, 736, 0},        {"device parameters", 0x23, 38, 0},
+        {"network", 0x24, 22, 0},        {"control task", 0x30, 24, 0},
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } patterns[] = {
+        {"zeros", QByteArray(4, '\0')},
+        {"ones", QByteArray(4, '\xFF')},
+        {"+max", QByteArray("\xFF\xFF\x7F\x7F", 4)},
+        {"-max", QByteArray("\xFF\xFF\x7F\xFF", 4)},
+        {"+inf", QByteArray("\x00\x00\x80\x7F", 4)},
+        {"-inf", QByteArray("\x00\x00\x80\xFF", 4)},
+    };
+    for (const auto& a : answers) {
+        for (const auto& p : patterns) {
+            QTest::addRow("%s, %s", a.name, p.name) << a.code << a.size << a.tab << p.bytes;
+        }
+    }
+}
+
+void tst_Dispatcher::hostileAnswersAreHarmless()
+{
+    QFETCH(int, code);
+    QFETCH(int, size);
+    QFETCH(int, tab);
+    QFETCH(QByteArray, pattern);
+    data->currentTabIndex = tab;
+    data->ledNetConnected[1]->setState(true);
+    data->sliderControlTask[1]->setRange(-250, 300);
+    data->statusLabel->setText(QStringLiteral("untouched"));
+
+    QByteArray full = answer(quint16(code), size + 1);
+    for (int offset = 8; offset < full.size(); ++offset) {
+        full[offset] = pattern[offset % 4];
+    }
+    QList<int> lengths;
+    for (int length = 0; length <= 9; ++length) {
+        lengths << length;
+    }
+    lengths << size - 1 << size << size + 1;
+
+    const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
+    for (int length : lengths) {
+        const int repeats = code == 0x30 ? 51 : 1;
+        for (int k = 0; k < repeats; ++k) {
+            dispatch(client.get(), full.left(length));
+        }
+    }
+    qInstallMessageHandler(previous);
+    debugLines.clear();
+
+    // Status 0 throughout: nothing is reported as a controller error.
+    QCOMPARE(data->statusLabel->text(), QStringLiteral("untouched"));
 }
 
 // A datagram shorter than its record is dropped before any field is read; the full-size one
