@@ -66,7 +66,7 @@ bool readU32(const unsigned char* buffer, std::size_t size, std::size_t offset, 
 bool readI32(const unsigned char* buffer, std::size_t size, std::size_t offset, qint32* out)
 {
     quint32 bits = 0;
-    if (!readLittle(buffer, size, offset, &bits)) {
+    if (out == nullptr || !readLittle(buffer, size, offset, &bits)) {
         return false;
     }
     std::memcpy(out, &bits, sizeof(bits));

@@ -844,6 +844,12 @@ void tst_Records::fieldAccessBounds()
     QCOMPARE(u8, quint8(6));
     QVERIFY(!wire::readU8(buffer, 6, 6, &u8));
     QVERIFY(!wire::readU8(nullptr, 6, 0, &u8));
+    // A missing output is refused like a field outside the buffer, by every reader.
+    QVERIFY(!wire::readU8(buffer, 6, 0, nullptr));
+    QVERIFY(!wire::readU16(buffer, 6, 0, nullptr));
+    QVERIFY(!wire::readU32(buffer, 6, 0, nullptr));
+    QVERIFY(!wire::readI32(buffer, 6, 0, nullptr));
+    QVERIFY(!wire::readF32(buffer, 6, 0, nullptr));
 
     QVERIFY(wire::writeI32(buffer, 6, 2, -1));
     QCOMPARE(buffer[1], 0x02);
