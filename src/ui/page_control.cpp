@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QStringList>
 
 namespace {
 
@@ -66,6 +67,24 @@ QLineEdit* maskedEdit(const char* mask, const QString& text, const QString& name
     edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(widest + QStringLiteral("00")) + 16);
     edit->setText(text);
     return edit;
+}
+
+/// The editor's display text with every group's mask blanks dropped and the group padded with
+/// leading zeros to its width ("10_.1__.0__.7__" -> "010.001.000.007"), so that the fixed
+/// character positions that "Set" reads hold the numbers the operator typed. A group left wholly
+/// blank stays blank and converts to 0.
+QString zeroPaddedGroups(const QString& displayText, int groupWidth, int groupCount,
+                         QChar separator)
+{
+    const QChar blank = QLatin1Char('_');
+    QStringList groups;
+    for (int g = 0; g < groupCount; ++g) {
+        QString group = displayText.mid(g * (groupWidth + 1), groupWidth);
+        group = group.remove(blank).trimmed();
+        groups << (group.isEmpty() ? QString(groupWidth, blank)
+                                   : group.rightJustified(groupWidth, QLatin1Char('0')));
+    }
+    return groups.join(separator);
 }
 
 QLabel* caption(const QString& text)
@@ -328,11 +347,14 @@ void MainWindow::iBtnNetSettingsApply_click()
     if (client == nullptr) {
         return;
     }
-    // The display texts keep the mask's blanks in place, so every number stays at its fixed
-    // position and a blank field converts to 0.
+    // The display texts keep the mask's blanks in place, so every group stays at its fixed
+    // position. A group typed short ("10" and then the point) is read as typed, not as 0: the
+    // controller must not get an address the operator never entered. A blank group gives 0.
     IpAddressCommand command;
-    command.ip = ipBytesFromText(m_netIpEditor->displayText());
-    command.mac = macBytesFromText(m_netMacEditor->displayText());
+    command.ip =
+        ipBytesFromText(zeroPaddedGroups(m_netIpEditor->displayText(), 3, 4, QLatin1Char('.')));
+    command.mac =
+        macBytesFromText(zeroPaddedGroups(m_netMacEditor->displayText(), 2, 6, QLatin1Char(':')));
     command.port = portFromText(m_netPortEditor->text());
     std::array<quint8, kIpAddressCommandSize> buffer{};
     command.encode(buffer.data(), buffer.size());

@@ -182,22 +182,37 @@ void tst_ControlPage::setConvertsEditorTexts_data()
     QTest::addColumn<QByteArray>("ipBytes");
     QTest::addColumn<QByteArray>("macBytes");
     QTest::addColumn<int>("portValue");
+    QTest::addColumn<bool>("typed");
     QTest::newRow("zero-padded") << "010.001.000.007"
                                  << "0A:1B:2C:3D:4E:5F"
                                  << "5677" << QByteArray::fromHex("0a010007")
-                                 << QByteArray::fromHex("0a1b2c3d4e5f") << 5677;
-    QTest::newRow("lower-case hex")
-        << "192.168.000.100"
-        << "fe:ed:00:01:aa:ff"
-        << "80" << QByteArray::fromHex("c0a80064") << QByteArray::fromHex("feed0001aaff") << 80;
-    QTest::newRow("blank places give 0")
-        << "192.168.001"
-        << "0A:1B"
-        << "" << QByteArray::fromHex("c0a80100") << QByteArray::fromHex("0a1b00000000") << 0;
-    QTest::newRow("part above 255")
-        << "300.001.002.003"
-        << "00:00:00:00:00:01"
-        << "9999" << QByteArray::fromHex("00010203") << QByteArray::fromHex("000000000001") << 9999;
+                                 << QByteArray::fromHex("0a1b2c3d4e5f") << 5677 << false;
+    QTest::newRow("lower-case hex") << "192.168.000.100"
+                                    << "fe:ed:00:01:aa:ff"
+                                    << "80" << QByteArray::fromHex("c0a80064")
+                                    << QByteArray::fromHex("feed0001aaff") << 80 << false;
+    QTest::newRow("blank places give 0") << "192.168.001"
+                                         << "0A:1B"
+                                         << "" << QByteArray::fromHex("c0a80100")
+                                         << QByteArray::fromHex("0a1b00000000") << 0 << false;
+    QTest::newRow("part above 255") << "300.001.002.003"
+                                    << "00:00:00:00:00:01"
+                                    << "9999" << QByteArray::fromHex("00010203")
+                                    << QByteArray::fromHex("000000000001") << 9999 << false;
+    // Typed on a keyboard, a short group ends with its separator: the mask leaves blanks after
+    // the digits ("10_.1__.0__.7__"), and the digits still count.
+    QTest::newRow("short groups typed") << "10.1.0.7"
+                                        << "a:1b:2c:3d:4e:5"
+                                        << "80" << QByteArray::fromHex("0a010007")
+                                        << QByteArray::fromHex("0a1b2c3d4e05") << 80 << true;
+    QTest::newRow("short groups set") << "192.168.1.20"
+                                      << "2:5A:0:0:0:C"
+                                      << "5000" << QByteArray::fromHex("c0a80114")
+                                      << QByteArray::fromHex("025a0000000c") << 5000 << false;
+    QTest::newRow("short then blank typed") << "10.1"
+                                            << "a"
+                                            << "7" << QByteArray::fromHex("0a010000")
+                                            << QByteArray::fromHex("0a0000000000") << 7 << true;
 }
 
 void tst_ControlPage::setConvertsEditorTexts()
@@ -208,12 +223,20 @@ void tst_ControlPage::setConvertsEditorTexts()
     QFETCH(QByteArray, ipBytes);
     QFETCH(QByteArray, macBytes);
     QFETCH(int, portValue);
+    QFETCH(bool, typed);
     Harness h(kSubnet);
     QVERIFY(h.start(1));
     MainWindow* w = h.window.get();
-    w->networkIpEditor()->setText(ip);
-    w->networkMacEditor()->setText(mac);
-    w->networkPortEditor()->setText(port);
+    const std::pair<QLineEdit*, QString> edits[] = {
+        {w->networkIpEditor(), ip}, {w->networkMacEditor(), mac}, {w->networkPortEditor(), port}};
+    for (const auto& [edit, text] : edits) {
+        if (typed) {
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+        } else {
+            edit->setText(text);
+        }
+    }
     QTest::mouseClick(w->networkSetButton(), Qt::LeftButton);
     const QList<QByteArray> got = h.take(0);
     QCOMPARE(got.size(), 1);
