@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -111,8 +112,20 @@ void MainWindow::buildSkeleton()
     m_stMain->addWidget(m_pageLogo);
 
     // --- swSettings 0: "Control" --------------------------------------------------------------
+    // One row per controller, each a base unit high: with ten controllers the page is taller
+    // than the window, so it scrolls instead of stretching the window past the screen. The
+    // network list and the task rows scroll together and stay side by side.
     m_pageAvia = namedPage("page_avia");
-    auto* avia = new QGridLayout(m_pageAvia);
+    auto* aviaPageLayout = new QVBoxLayout(m_pageAvia);
+    aviaPageLayout->setContentsMargins(0, 0, 0, 0);
+    auto* aviaScroll = new QScrollArea;
+    aviaScroll->setObjectName(QStringLiteral("saPageAvia"));
+    aviaScroll->setFrameShape(QFrame::NoFrame);
+    aviaScroll->setWidgetResizable(true);
+    aviaPageLayout->addWidget(aviaScroll);
+    auto* aviaContent = new QWidget;
+    aviaContent->setObjectName(QStringLiteral("wgPageAviaContent"));
+    auto* avia = new QGridLayout(aviaContent);
     avia->setObjectName(QStringLiteral("grPageAvia"));
     m_grSychro = addGroup(avia, QStringLiteral("grSychro"), 0, 0, 1, 2, QStringLiteral("frSychro"));
     m_grNetworkList = addGroup(avia, QStringLiteral("grNetworkList"), 1, 0, 1, 1,
@@ -123,6 +136,10 @@ void MainWindow::buildSkeleton()
     avia->setRowStretch(3, 1);
     avia->setColumnStretch(0, 3);
     avia->setColumnStretch(1, 2);
+    aviaScroll->setWidget(aviaContent);
+    // The window's grey shows through, as on the other pages.
+    aviaScroll->viewport()->setAutoFillBackground(false);
+    aviaContent->setAutoFillBackground(false);
     m_swSettings->addWidget(m_pageAvia);
 
     // --- swSettings 1: "Settings" -------------------------------------------------------------

@@ -273,7 +273,9 @@ void MainWindow::buildControlTask(QGridLayout* grid)
         auto* slider = new QSlider(Qt::Horizontal);
         slider->setObjectName(QStringLiteral("slCntrlTask_%1").arg(i));
         slider->setRange(0, 0);
-        slider->setMinimumWidth(unitSize(3.0));
+        // Narrow enough that ten rows' vertical scroll bar still leaves the page its full
+        // width at the window's initial size.
+        slider->setMinimumWidth(unitSize(2.6));
         connect(slider, &QSlider::valueChanged, this, &MainWindow::iSlCntrlTask_Changed);
         connect(slider, &QSlider::sliderReleased, this, &MainWindow::iSlCntrlTask_Released);
         grid->addWidget(slider, row, 0);

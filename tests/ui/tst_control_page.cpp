@@ -11,7 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QtTest>
 
 using uitest::Harness;
@@ -50,6 +53,8 @@ private slots:
     void watchdog();
     void platformSelfTest();
     void noControllers();
+    void manyControllersFitTheWindow_data();
+    void manyControllersFitTheWindow();
 };
 
 void tst_ControlPage::rows()
@@ -450,6 +455,43 @@ void tst_ControlPage::noControllers()
     QTest::mouseClick(w->networkSetButton(), Qt::LeftButton);
     QTest::mouseClick(w->getFromZozideButton(), Qt::LeftButton);
     QCOMPARE(h.data->selectedController, 0);
+}
+
+void tst_ControlPage::manyControllersFitTheWindow_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("1") << 1;
+    QTest::newRow("3") << 3;
+    QTest::newRow("10") << 10;
+}
+
+void tst_ControlPage::manyControllersFitTheWindow()
+{
+    QFETCH(int, count);
+    Harness h(kSubnet);
+    QVERIFY(h.start(count));
+    MainWindow* w = h.window.get();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+
+    // One row a base unit high per controller: ten of them scroll inside the page instead of
+    // stretching the window past its size (and past a laptop's screen).
+    QCOMPARE(w->size(), QSize(1300, 680));
+    auto* scroll = w->settingsStack()->widget(0)->findChild<QScrollArea*>();
+    QVERIFY(scroll != nullptr);
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+
+    // The last row is reachable, and its task row scrolls along with it.
+    const int last = count - 1;
+    QPushButton* select = w->deviceSelectSwitch(last)->button();
+    scroll->ensureWidgetVisible(select);
+    QVERIFY(!select->visibleRegion().isEmpty());
+    QVERIFY(!h.data->sliderControlTask[size_t(last)]->visibleRegion().isEmpty());
+    if (last > 0) {
+        QTest::mouseClick(select, Qt::LeftButton);
+        QCOMPARE(h.data->selectedController, last);
+        QCOMPARE(uitest::codesOf(h.take(last)), (QList<quint16>{0x0D, 0x20}));
+    }
 }
 
 QTEST_MAIN(tst_ControlPage)
