@@ -396,8 +396,9 @@ void MainWindow::slot_TimerUpdateZozideSettings()
     // Until the selected controller's own settings have reached the pages ("Save to Zozide"
     // is enabled by them and disabled when another controller is selected), the pages hold
     // another controller's values or none: pushing them would drive this valve with them.
+    // Before the page builder there are no pages and no settings of the controller at all.
     const QPushButton* save = m_data->pages.saveToZozide;
-    if (save != nullptr && !save->isEnabled()) {
+    if (save == nullptr || !save->isEnabled()) {
         return;
     }
     client->buildSettings(false, nullptr);
@@ -478,8 +479,11 @@ bool MainWindow::isAccessCode(double value)
 
 void MainWindow::iBtnLeftMenu_Click()
 {
+    // Only a click of a built menu button counts (before the page builder every entry is null,
+    // and a direct call has no sender).
     const QObject* clicked = sender();
-    if (std::find(m_leftButtons.begin(), m_leftButtons.end(), clicked) == m_leftButtons.end()) {
+    if (clicked == nullptr ||
+        std::find(m_leftButtons.begin(), m_leftButtons.end(), clicked) == m_leftButtons.end()) {
         return;
     }
     bool locked = false;

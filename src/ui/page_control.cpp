@@ -346,7 +346,7 @@ void MainWindow::iBtnNetCopy_click()
 void MainWindow::iBtnNetSettingsApply_click()
 {
     FClient* client = m_data->selectedClient();
-    if (client == nullptr) {
+    if (client == nullptr || m_netIpEditor == nullptr) {
         return;
     }
     // The display texts keep the mask's blanks in place, so every group stays at its fixed

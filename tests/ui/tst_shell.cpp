@@ -63,6 +63,7 @@ private slots:
     void tabIndexRecorded();
     void setTimerRatesDebugLine();
     void setTimerRatesBeforeTimersExist();
+    void slotsBeforePageBuilderDoNothing();
     void leftMenu();
     void accessLock_data();
     void accessLock();
@@ -352,6 +353,29 @@ void tst_Shell::setTimerRatesBeforeTimersExist()
     h.window->settingsTabs()->setCurrentIndex(6);
     QVERIFY(uitest::DebugCapture::lines().isEmpty());
     QVERIFY(h.data->timerAdcPoll == nullptr);
+}
+
+void tst_Shell::slotsBeforePageBuilderDoNothing()
+{
+    // In the first second no page widget exists; a slot reached then (directly, or through a
+    // connection made early) must neither crash nor send.
+    Harness h(kSubnet);
+    QVERIFY(h.start(1, false));
+    MainWindow* w = h.window.get();
+    w->iBtnLeftMenu_Click();
+    w->iParPassword_click(nullptr);
+    w->iBtnNetSettingsApply_click();
+    w->iBtnNetCopy_click();
+    w->slot_TimerUpdateZozideSettings();
+    w->slot_iTmrControlTask();
+    w->iSlCntrlTaskMulti_Changed(5);
+    w->iLedNetConnected_Changed(false);
+    w->iBtnReserveCopy_click();
+    w->iBtnReserveCopyTimers_click();
+    QCoreApplication::processEvents();
+    QVERIFY(h.take(0).isEmpty());
+    QCOMPARE(w->mainStack()->currentIndex(), 1);
+    QVERIFY(!w->pagesBuilt());
 }
 
 void tst_Shell::leftMenu()
