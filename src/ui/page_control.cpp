@@ -196,8 +196,10 @@ void MainWindow::buildNetworkList(QGridLayout* grid)
         led->setObjectName(QStringLiteral("ledNetConnected_%1").arg(i));
         led->setColor(QStringLiteral("green"));
         led->setFixedSize(unitSize(0.7), unitSize(0.7));
-        // The lamp shows what the controller answers; a click must not fake a link.
+        // The lamp shows what the controller answers; neither a click nor the space key (it is
+        // a checkable button) may fake a link.
         led->setAttribute(Qt::WA_TransparentForMouseEvents);
+        led->setFocusPolicy(Qt::NoFocus);
         connect(led, &QLedIndicator::value_changed, this, &MainWindow::iLedNetConnected_Changed);
         grid->addWidget(led, row, 0, Qt::AlignCenter);
         m_data->ledNetConnected[n] = led;

@@ -94,6 +94,13 @@ void tst_ControlPage::rows()
     QCOMPARE(w->childAt(centre), lamp->parentWidget());
     QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, centre);
     QVERIFY(!h.data->ledNetConnected[0]->state());
+    // Nor does the keyboard: tabbing never gives the lamp the focus that Space would toggle.
+    w->activateWindow();
+    for (int step = 0; step < 60; ++step) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus != lamp);
+        QTest::keyClick(focus != nullptr ? focus : w, Qt::Key_Tab);
+    }
 
     QCOMPARE(w->networkPortEditor()->text(), QStringLiteral("5677"));
     QCOMPARE(w->networkIpEditor()->inputMask(), QStringLiteral("000.000.000.000;_"));
