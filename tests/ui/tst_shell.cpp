@@ -54,6 +54,8 @@ class tst_Shell : public QObject {
 
 private slots:
     void skeleton();
+    void icons_data();
+    void icons();
     void startup();
     void pageBuilderRunsOnce();
     void localSettingsLoadedFirst();
@@ -172,6 +174,43 @@ void tst_Shell::skeleton()
     QCOMPARE(h.data->baseUnit, 61);
     QCOMPARE(w->unitSize(2.4), 146);
     QCOMPARE(w->unitSize(0.7), 42);
+}
+
+void tst_Shell::icons_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("resource");
+    const char* const tabs[] = {"tool", "input_sig", "current", "correct", "pid", "dos", "fft"};
+    for (int i = 0; i < 7; ++i) {
+        QTest::addRow("tabSystema %d", i)
+            << "tabSystema" << i << QStringLiteral(":resource/images/%1.png").arg(tabs[i]);
+    }
+    QTest::newRow("tabGraphCoef 0") << "tabGraphCoef" << 0 << ":resource/images/pid_tab.png";
+    QTest::newRow("tabGraphCoef 1") << "tabGraphCoef" << 1 << ":resource/images/eng_tab.png";
+    const char* const menu[] = {"task", "setup", "autor", "debug"};
+    for (int i = 0; i < 4; ++i) {
+        QTest::addRow("menu %d", i)
+            << "menu" << i << QStringLiteral(":resource/images/%1.png").arg(menu[i]);
+    }
+}
+
+void tst_Shell::icons()
+{
+    QFETCH(QString, where);
+    QFETCH(int, index);
+    QFETCH(QString, resource);
+    Harness h(kSubnet);
+    QVERIFY(h.start(1));
+    QIcon icon;
+    if (where == QLatin1String("menu")) {
+        icon = h.window->leftMenuButton(index)->icon();
+    } else {
+        icon = h.window->findChild<QTabWidget*>(where)->tabIcon(index);
+    }
+    const QImage expected = QIcon(resource).pixmap(30, 30).toImage();
+    QVERIFY(!expected.isNull());
+    QCOMPARE(icon.pixmap(30, 30).toImage(), expected);
 }
 
 void tst_Shell::startup()
