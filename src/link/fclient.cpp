@@ -62,9 +62,11 @@ void FClient::readDatagramFromSocket()
     bool controllerIsIPv4 = false;
     const quint32 controller = m_address.toIPv4Address(&controllerIsIPv4);
 
+    bool stalled = false;
     while (m_socket->hasPendingDatagrams()) {
         const qint64 size = m_socket->pendingDatagramSize();
         if (size < 0) {
+            stalled = true;
             break;
         }
         QByteArray buffer(int(size), '\0');
@@ -73,6 +75,7 @@ void FClient::readDatagramFromSocket()
         const qint64 read = m_socket->readDatagram(buffer.data(), size, &sender, &senderPort);
         if (read < 0) {
             // Nothing could be taken from the socket; stop rather than spin on it.
+            stalled = true;
             break;
         }
         bool senderIsIPv4 = false;
@@ -82,8 +85,9 @@ void FClient::readDatagramFromSocket()
             dispatch(reinterpret_cast<const quint8*>(buffer.constData()), read);
         }
     }
-    // A datagram that arrived after the loop ended is read by running again.
-    if (m_socket->hasPendingDatagrams()) {
+    // A datagram that arrived after the loop ended is read by running again; after a failed
+    // read the next readyRead retries instead, so a stuck socket cannot recurse here.
+    if (!stalled && m_socket->hasPendingDatagrams()) {
         emit socketReadyRead();
     }
 }
