@@ -2,13 +2,12 @@
 #include "app/globaldata.h"
 #include "app/networklist.h"
 #include "app/startup.h"
-#include "link/fclient.h"
+#include "link/clients.h"
 #include "ui/mainwindow.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
-#include <QHostAddress>
 #include <QTextCodec>
 #include <QTranslator>
 
@@ -43,23 +42,15 @@ int main(int argc, char* argv[])
         QApplication::setFont(QFont(families.first(), -1, -1, false));
     }
 
-    const int count = loadNetworkList(data);
-    for (int i = 0; i < count; ++i) {
-        NetworkEntry entry;
-        parseNetworkEntry(i, data->networkList, &entry);
-        data->clients[size_t(i)] =
-            new FClient(quint16(i), QHostAddress(entry.ip.trimmed()), entry.portNumber(), data);
-    }
+    loadNetworkList(data);
+    createClients(data);
 
     auto* window = new MainWindow(nullptr, data);
     window->show();
     QApplication::exec();
 
     delete window;
-    for (FClient*& client : data->clients) {
-        delete client;
-        client = nullptr;
-    }
+    destroyClients(data);
     delete data;
     delete translator;
     delete app;

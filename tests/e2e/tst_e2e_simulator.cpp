@@ -5,6 +5,7 @@
 
 #include "app/globaldata.h"
 #include "app/networklist.h"
+#include "link/clients.h"
 #include "link/fclient.h"
 #include "sim/networkini.h"
 #include "sim/simulator.h"
@@ -38,7 +39,9 @@ public:
     ~SimNetwork()
     {
         window.reset();
-        clients.clear();
+        if (data) {
+            destroyClients(data.get());
+        }
         data.reset();
         extra.reset();
         main.reset();
@@ -97,14 +100,8 @@ public:
 
         data = std::make_unique<cGlobalData>();
         data->dataDir = dir.path() + QLatin1Char('/');
-        const int n = loadNetworkList(data.get());
-        for (int i = 0; i < n; ++i) {
-            NetworkEntry entry;
-            parseNetworkEntry(i, data->networkList, &entry);
-            clients.push_back(std::make_unique<FClient>(
-                quint16(i), QHostAddress(entry.ip.trimmed()), entry.portNumber(), data.get()));
-            data->clients[size_t(i)] = clients.back().get();
-        }
+        loadNetworkList(data.get());
+        const int n = createClients(data.get());
         window = std::make_unique<MainWindow>(nullptr, data.get());
         if (buildPages) {
             window->slot_CreateGraphicsWithoutNet();
@@ -133,7 +130,6 @@ public:
     std::unique_ptr<sim::Simulator> extra;
     std::vector<QList<quint16>> received;
     std::unique_ptr<cGlobalData> data;
-    std::vector<std::unique_ptr<FClient>> clients;
     std::unique_ptr<MainWindow> window;
 };
 

@@ -166,8 +166,8 @@ void tst_SettingsButtons::enablingFollowsAnswers()
     Harness h(kSubnet);
     QVERIFY(h.start(2));
     const PageWidgets& pages = h.data->pages;
-    QSignalSpy answered0(h.clients[0].get(), &FClient::datagramReceived);
-    QSignalSpy answered1(h.clients[1].get(), &FClient::datagramReceived);
+    QSignalSpy answered0(h.data->clients[0], &FClient::datagramReceived);
+    QSignalSpy answered1(h.data->clients[1], &FClient::datagramReceived);
 
     // Records of a controller that is not the selected one change nothing.
     QVERIFY(h.reply(1, uitest::answer(0x0D, 320)));
@@ -198,7 +198,7 @@ void tst_SettingsButtons::settingsPushWaitsForControllerSettings()
     w->slot_TimerUpdateZozideSettings();
     QVERIFY(h.take(0).isEmpty());
 
-    QSignalSpy answered0(h.clients[0].get(), &FClient::datagramReceived);
+    QSignalSpy answered0(h.data->clients[0], &FClient::datagramReceived);
     QVERIFY(h.reply(0, uitest::answer(0x0D, 320)));
     QTRY_COMPARE_WITH_TIMEOUT(answered0.size(), 1, 5000);
     w->slot_TimerUpdateZozideSettings();
@@ -212,7 +212,7 @@ void tst_SettingsButtons::settingsPushWaitsForControllerSettings()
     w->slot_TimerUpdateZozideSettings();
     QVERIFY(h.take(0).isEmpty());
     QVERIFY(h.take(1).isEmpty());
-    QSignalSpy answered1(h.clients[1].get(), &FClient::datagramReceived);
+    QSignalSpy answered1(h.data->clients[1], &FClient::datagramReceived);
     QVERIFY(h.reply(1, uitest::answer(0x0D, 320)));
     QTRY_COMPARE_WITH_TIMEOUT(answered1.size(), 1, 5000);
     w->slot_TimerUpdateZozideSettings();
@@ -233,7 +233,7 @@ void tst_SettingsButtons::settingsReserveCopy()
     QByteArray settings = uitest::answer(0x0D, 320);
     uitest::putF32(&settings, 232, 1234.0f); // nampAdcPlus
     uitest::putF32(&settings, 100, 3.5f);    // kp[0]
-    QSignalSpy answered(h.clients[0].get(), &FClient::datagramReceived);
+    QSignalSpy answered(h.data->clients[0], &FClient::datagramReceived);
     QVERIFY(h.reply(0, settings));
     QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, 5000);
     QCOMPARE(h.data->localSettings.nampAdcPlus, 1234.0f);
@@ -291,7 +291,7 @@ void tst_SettingsButtons::timersReserveCopy()
     FakeDialog dialog;
     dialog.install(w);
 
-    QSignalSpy answered(h.clients[0].get(), &FClient::datagramReceived);
+    QSignalSpy answered(h.data->clients[0], &FClient::datagramReceived);
     QVERIFY(h.reply(0, uitest::answer(0x22, 736)));
     QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 1, 5000);
     QVERIFY(h.data->pages.timersSaveToFile->isEnabled());

@@ -621,7 +621,7 @@ void tst_Shell::destroyedWindowLeavesNoReferences()
     QByteArray reply = uitest::answer(0x30, 24);
     uitest::putF32(&reply, 16, 2.5f);
     QVERIFY(h.reply(1, reply));
-    QSignalSpy received(h.clients[1].get(), &FClient::datagramReceived);
+    QSignalSpy received(h.data->clients[1], &FClient::datagramReceived);
     QVERIFY(received.wait(2000));
     QCOMPARE(h.data->missCounter[1], 0);
 }

@@ -6,6 +6,7 @@
 
 #include "app/globaldata.h"
 #include "app/networklist.h"
+#include "link/clients.h"
 #include "link/fclient.h"
 #include "ui/mainwindow.h"
 
@@ -80,7 +81,9 @@ public:
     ~Harness()
     {
         window.reset();
-        clients.clear();
+        if (data) {
+            destroyClients(data.get());
+        }
         data.reset();
     }
 
@@ -112,14 +115,8 @@ public:
 
         data = std::make_unique<cGlobalData>();
         data->dataDir = dir.path() + QLatin1Char('/');
-        const int n = loadNetworkList(data.get());
-        for (int i = 0; i < n; ++i) {
-            NetworkEntry entry;
-            parseNetworkEntry(i, data->networkList, &entry);
-            clients.push_back(std::make_unique<FClient>(
-                quint16(i), QHostAddress(entry.ip.trimmed()), entry.portNumber(), data.get()));
-            data->clients[size_t(i)] = clients.back().get();
-        }
+        loadNetworkList(data.get());
+        createClients(data.get());
         window = std::make_unique<MainWindow>(nullptr, data.get());
         if (buildPages) {
             window->slot_CreateGraphicsWithoutNet();
@@ -162,7 +159,7 @@ public:
     /// controller's own address.
     bool reply(int i, const QByteArray& datagram)
     {
-        const FClient* client = clients[size_t(i)].get();
+        const FClient* client = data->clients[size_t(i)];
         return controllers[size_t(i)]->writeDatagram(datagram, QHostAddress::LocalHost,
                                                      client->localPort()) == datagram.size();
     }
@@ -171,7 +168,6 @@ public:
     quint16 port = 0;
     std::vector<std::unique_ptr<QUdpSocket>> controllers;
     std::unique_ptr<cGlobalData> data;
-    std::vector<std::unique_ptr<FClient>> clients;
     std::unique_ptr<MainWindow> window;
 
 private:
