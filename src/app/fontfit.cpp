@@ -23,10 +23,9 @@ struct FitKey {
 
     bool operator==(const FitKey& other) const
     {
-        return rectWidth == other.rectWidth && rectHeight == other.rectHeight
-            && availableWidth == other.availableWidth
-            && availableHeight == other.availableHeight && text == other.text
-            && font == other.font;
+        return rectWidth == other.rectWidth && rectHeight == other.rectHeight &&
+               availableWidth == other.availableWidth && availableHeight == other.availableHeight &&
+               text == other.text && font == other.font;
     }
 };
 
@@ -120,8 +119,8 @@ void fitButtonGroupFont(QPushButton* const* buttons, int count, int margin)
     }
     QPushButton* longest = nullptr;
     for (int i = 0; i < count; ++i) {
-        if (buttons[i] != nullptr
-            && (longest == nullptr || buttons[i]->text().size() > longest->text().size())) {
+        if (buttons[i] != nullptr &&
+            (longest == nullptr || buttons[i]->text().size() > longest->text().size())) {
             longest = buttons[i];
         }
     }

@@ -36,7 +36,8 @@ int main(int argc, char* argv[])
     auto* data = new cGlobalData;
     applyStartupOptions(options, data);
 
-    const int fontId = QFontDatabase::addApplicationFont(QStringLiteral(":resource/fonts/DejaVuSans.ttf"));
+    const int fontId =
+        QFontDatabase::addApplicationFont(QStringLiteral(":resource/fonts/DejaVuSans.ttf"));
     const QStringList families = QFontDatabase::applicationFontFamilies(fontId);
     if (!families.isEmpty()) {
         QApplication::setFont(QFont(families.first(), -1, -1, false));

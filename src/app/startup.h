@@ -8,8 +8,8 @@ class cGlobalData;
 
 /// What the command line asks of the program.
 struct StartupOptions {
-    QString dataDir;       ///< empty: "csv" beside the program
-    bool exitNow = false;  ///< --help, --version or a bad option was handled
+    QString dataDir;      ///< empty: "csv" beside the program
+    bool exitNow = false; ///< --help, --version or a bad option was handled
     int exitCode = 0;
 };
 

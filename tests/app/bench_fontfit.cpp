@@ -35,7 +35,10 @@ private slots:
     void setTextOnly()
     {
         int round = 0;
-        QBENCHMARK { update(false, round++); }
+        QBENCHMARK
+        {
+            update(false, round++);
+        }
     }
 
     void fitWithMemory()
@@ -46,14 +49,20 @@ private slots:
         for (; round < 70; ++round) {
             update(true, round);
         }
-        QBENCHMARK { update(true, round++); }
+        QBENCHMARK
+        {
+            update(true, round++);
+        }
     }
 
     void fitWithoutMemory()
     {
         setFontFitMemory(false);
         int round = 0;
-        QBENCHMARK { update(true, round++); }
+        QBENCHMARK
+        {
+            update(true, round++);
+        }
         setFontFitMemory(true);
     }
 };

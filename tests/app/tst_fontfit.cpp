@@ -23,9 +23,8 @@ private slots:
 
         // The same fit done on the long text alone: rectangle (140 - 20) x 40, no height allowance.
         const QFontMetrics metrics(reference.font());
-        const QRect bounds = metrics.boundingRect(QRect(0, 0, 120, 40),
-                                                  Qt::TextWordWrap | Qt::TextDontClip,
-                                                  reference.text());
+        const QRect bounds = metrics.boundingRect(
+            QRect(0, 0, 120, 40), Qt::TextWordWrap | Qt::TextDontClip, reference.text());
         const qreal factor = qMin(120.0 / bounds.width(), 40.0 / bounds.height());
         QCOMPARE(longButton.font().pointSizeF(), reference.font().pointSizeF() * factor);
     }
@@ -58,9 +57,8 @@ private slots:
         const QFont start = button.font();
         fitButtonFont(&button, 20);
         const QFontMetrics metrics(start);
-        const QRect bounds = metrics.boundingRect(QRect(0, 0, 100, 30),
-                                                  Qt::TextWordWrap | Qt::TextDontClip,
-                                                  button.text());
+        const QRect bounds = metrics.boundingRect(
+            QRect(0, 0, 100, 30), Qt::TextWordWrap | Qt::TextDontClip, button.text());
         const qreal factor = qMin(80.0 / bounds.width(), 20.0 / bounds.height());
         QCOMPARE(button.font().pointSizeF(), start.pointSizeF() * factor);
     }

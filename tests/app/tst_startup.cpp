@@ -77,13 +77,13 @@ private slots:
             << QStringLiteral("192.168.100.200") << QStringLiteral("00:1A:2B:3C:4D:5E") << 77
             << true;
         QTest::newRow("port cut to four digits")
-            << QStringLiteral("10.0.0.1        00:1A:2B:3C:4D:5E 123456") << QStringLiteral("10.0.0.1")
-            << QStringLiteral("00:1A:2B:3C:4D:5E") << 1234 << true;
+            << QStringLiteral("10.0.0.1        00:1A:2B:3C:4D:5E 123456")
+            << QStringLiteral("10.0.0.1") << QStringLiteral("00:1A:2B:3C:4D:5E") << 1234 << true;
         QTest::newRow("short line has no port")
             << QStringLiteral("10.0.0.1        00:1A:2B") << QStringLiteral("10.0.0.1")
             << QStringLiteral("00:1A:2B") << 0 << true;
-        QTest::newRow("address only") << QStringLiteral("10.0.0.1") << QStringLiteral("10.0.0.1")
-                                      << QString() << 0 << true;
+        QTest::newRow("address only")
+            << QStringLiteral("10.0.0.1") << QStringLiteral("10.0.0.1") << QString() << 0 << true;
         QTest::newRow("invalid address, port not a number")
             << QStringLiteral("controller-one  00:1A:2B:3C:4D:5E abcd")
             << QStringLiteral("controller-one") << QStringLiteral("00:1A:2B:3C:4D:5E") << 0

@@ -82,7 +82,8 @@ private slots:
         f.info.setChecked(info);
         f.data.printLog(QStringLiteral("message"), kind);
         QCOMPARE(f.log.toPlainText(),
-                 logged ? QStringLiteral("9:5:3\t") + kind + QStringLiteral("\tmessage") : QString());
+                 logged ? QStringLiteral("9:5:3\t") + kind + QStringLiteral("\tmessage")
+                        : QString());
     }
 
     void printInfoIsKindI()

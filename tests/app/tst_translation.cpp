@@ -14,7 +14,8 @@ private slots:
         QTranslator translator;
         QVERIFY(translator.load(QStringLiteral("language_ru"), QStringLiteral(ZOZIDE_BIN_DIR)));
         QCOMPARE(translator.translate("FClient", "Error "), QStringLiteral("Ошибка "));
-        QCOMPARE(translator.translate("FClient", " in Command 0x"), QStringLiteral(" в команде 0x"));
+        QCOMPARE(translator.translate("FClient", " in Command 0x"),
+                 QStringLiteral(" в команде 0x"));
         QCOMPARE(translator.translate("MainWindow", "Zozide Settings"),
                  QStringLiteral("Настройка Zozide"));
     }

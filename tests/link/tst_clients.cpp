@@ -15,9 +15,9 @@ private slots:
         cGlobalData data;
         for (int i = 0; i < 12; ++i) {
             data.networkList << QStringLiteral("127.0.0.%1       02:00:00:00:00:00 9411")
-                                    .arg(50 + i)
-                                    .left(15)
-                                    .leftJustified(34, QLatin1Char(' ')) +
+                                        .arg(50 + i)
+                                        .left(15)
+                                        .leftJustified(34, QLatin1Char(' ')) +
                                     QStringLiteral("9411");
         }
         data.networkList[3] = QStringLiteral("not-an-address  02:00:00:00:00:03 abcd");

@@ -12,7 +12,6 @@
 #include <QSignalSpy>
 #include <QUdpSocket>
 
-
 namespace simtest {
 
 using namespace wirebytes;
