@@ -17,6 +17,27 @@ cGlobalData::cGlobalData()
 
 cGlobalData::~cGlobalData() = default;
 
+void cGlobalData::clearWidgetReferences()
+{
+    pages = PageWidgets{};
+    timerAdcPoll = nullptr;
+    timerSettingsPush = nullptr;
+    timerControlTask = nullptr;
+    statusLabel = nullptr;
+    statusLabel2 = nullptr;
+    statusLog = nullptr;
+    filterErrors = nullptr;
+    filterWarnings = nullptr;
+    filterInfo = nullptr;
+    ledNetConnected.fill(nullptr);
+    sliderControlTask.fill(nullptr);
+    labelControlTask.fill(nullptr);
+    labelControlDos.fill(nullptr);
+    sliderMultiTask = nullptr;
+    switchSynchro = nullptr;
+    passwordParameter = nullptr;
+}
+
 FClient* cGlobalData::selectedClient() const
 {
     if (selectedController < 0 || selectedController >= controllerCount) {

@@ -42,6 +42,10 @@ public:
     void printLog(const QString& message, const QString& kind);
     void printInfo(const QString& message);
 
+    /// Empties every widget reference (page widgets, timers, status line and log, Control page)
+    /// so that nothing reaches a widget tree that is being built anew or has gone.
+    void clearWidgetReferences();
+
     /// Full path of a file in the data folder ("csv" beside the program unless overridden).
     QString dataFilePath(const QString& fileName) const;
 

@@ -75,26 +75,20 @@ void writeHeader(QByteArray* bytes, quint16 code, quint16 status)
     header.encode(reinterpret_cast<unsigned char*>(bytes->data()), std::size_t(bytes->size()));
 }
 
-/// Size of the record that answers `code`, or 0 for a command that has no answer.
+/// Size of the record that answers `code` (an answer has its command's length), or 0 for a
+/// command that has no answer.
 std::size_t answerSize(quint16 code)
 {
     switch (code) {
     case CMD_ADC:
-        return kAdcValueSize;
     case CMD_GET_ZOZIDE_SETTINGS:
-        return kZozideSettingsSize;
     case CMD_GET_CORRECTION_LINE:
-        return kCorrectionLineSize;
     case CMD_GET_TIMERS_CONFIG:
-        return kTimerConfigAllValueSize;
     case CMD_GET_DEVICE_PARAMETRS:
-        return kDeviceParametersSize;
     case CMD_IP_ADDRESS:
-        return kIpAddressCommandSize;
     case CMD_CNTRL_TASK:
-        return kControlTaskSize;
     case CMD_PWM_CONTROL:
-        return kPositionCommandSize;
+        return commandLength(code);
     default:
         return 0;
     }

@@ -84,28 +84,6 @@ int floorHalf(int value)
     return int(std::floor(value / 2.0));
 }
 
-/// Empties every widget reference the shared data keeps into a window's tree.
-void clearWidgetReferences(cGlobalData* data)
-{
-    data->pages = PageWidgets{};
-    data->timerAdcPoll = nullptr;
-    data->timerSettingsPush = nullptr;
-    data->timerControlTask = nullptr;
-    data->statusLabel = nullptr;
-    data->statusLabel2 = nullptr;
-    data->statusLog = nullptr;
-    data->filterErrors = nullptr;
-    data->filterWarnings = nullptr;
-    data->filterInfo = nullptr;
-    data->ledNetConnected.fill(nullptr);
-    data->sliderControlTask.fill(nullptr);
-    data->labelControlTask.fill(nullptr);
-    data->labelControlDos.fill(nullptr);
-    data->sliderMultiTask = nullptr;
-    data->switchSynchro = nullptr;
-    data->passwordParameter = nullptr;
-}
-
 } // namespace
 
 /// Pulls the compiled-in pictures into every program that uses the window: the resource
@@ -134,7 +112,7 @@ MainWindow::MainWindow(QWidget* parent, cGlobalData* data)
     m_infoPopup = new PopupInfo(this, m_data);
 
     // The shared data start clean for this window: no page widget yet, device 0 selected.
-    clearWidgetReferences(m_data);
+    m_data->clearWidgetReferences();
     m_data->missCounter.fill(0);
     m_data->selectedController = 0;
     m_data->baseUnit = 61;
@@ -157,7 +135,7 @@ MainWindow::~MainWindow()
             timer->stop();
         }
     }
-    clearWidgetReferences(m_data);
+    m_data->clearWidgetReferences();
 }
 
 int MainWindow::unitSize(double factor) const

@@ -40,13 +40,7 @@ struct PageFixture {
     {
         // The shared data outlives the fixture in some tests; leave it without dangling
         // references.
-        data->pages = PageWidgets{};
-        data->statusLabel = nullptr;
-        data->statusLabel2 = nullptr;
-        data->statusLog = nullptr;
-        data->filterErrors = nullptr;
-        data->filterWarnings = nullptr;
-        data->filterInfo = nullptr;
+        data->clearWidgetReferences();
         layouts.reset();
         host.reset();
     }
