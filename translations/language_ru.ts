@@ -4,8 +4,8 @@
 <context>
     <name>FClient</name>
     <message>
-        <source>&lt;img src=":resource/images/broken-link.png"/&gt; No back connection</source>
-        <translation>&lt;img src=":resource/images/broken-link.png"/&gt; Нет обратной связи</translation>
+        <source>&lt;img src=&quot;:resource/images/broken-link.png&quot;/&gt; No back connection</source>
+        <translation>&lt;img src=&quot;:resource/images/broken-link.png&quot;/&gt; Нет обратной связи</translation>
     </message>
     <message>
         <source>Error </source>
@@ -263,6 +263,13 @@
     <message>
         <source>Form</source>
         <translation>Форма</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPage</name>
+    <message>
+        <source>Settings not saved: %1</source>
+        <translation>Настройки не сохранены: %1</translation>
     </message>
 </context>
 <context>

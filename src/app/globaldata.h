@@ -70,6 +70,15 @@ public:
 
     LocalSettings localSettings;
 
+    /// The pages hold the selected controller's own settings: set when its settings record has
+    /// been applied, cleared when another controller is selected. The settings push and the
+    /// save buttons follow this state (never a button's look).
+    bool pagesHoldControllerSettings = false;
+    /// True while a received record or a reserve copy is being written into the pages. Page
+    /// slots that run because a widget moved then neither send a command (the controller has
+    /// just told us its state, or the operator only loaded a file) nor rewrite "settings.ini".
+    bool applyingRecord = false;
+
     // The main window's three periodic timers.
     QTimer* timerAdcPoll = nullptr;
     QTimer* timerSettingsPush = nullptr;

@@ -229,6 +229,24 @@ void setParameter(cParameter* parameter, double value)
     }
 }
 
+/// Marks the shared data as "a record is being applied" for its lifetime (nesting allowed).
+class ApplyingRecordScope {
+public:
+    explicit ApplyingRecordScope(cGlobalData* data)
+        : m_data(data)
+        , m_previous(data->applyingRecord)
+    {
+        m_data->applyingRecord = true;
+    }
+    ~ApplyingRecordScope() { m_data->applyingRecord = m_previous; }
+    ApplyingRecordScope(const ApplyingRecordScope&) = delete;
+    ApplyingRecordScope& operator=(const ApplyingRecordScope&) = delete;
+
+private:
+    cGlobalData* m_data;
+    bool m_previous;
+};
+
 void enable(QWidget* widget, bool enabled)
 {
     if (widget != nullptr) {
@@ -437,6 +455,7 @@ void applySettingsRecord(cGlobalData* data, const ZozideSettings& record)
     if (data == nullptr) {
         return;
     }
+    const ApplyingRecordScope applying(data);
     LocalSettings& local = data->localSettings;
     const PageWidgets& pages = data->pages;
     ZozideSettings source = record; // the row accessors hand out references
@@ -506,13 +525,10 @@ void applySettingsRecord(cGlobalData* data, const ZozideSettings& record)
                  std::end(kNoSensingZoneParameters));
     applySwitch(pages, record, kNoSensingZoneSwitch);
     // 11. Settings have arrived: they may be stored, saved to file and calibrated.
-    bool saveEnabled = true;
-    if (pages.saveToZozide != nullptr) {
-        pages.saveToZozide->setEnabled(true);
-        saveEnabled = pages.saveToZozide->isEnabled();
-    }
-    enable(pages.settingsSaveToFile, saveEnabled);
-    enable(pages.autoCalibrate, saveEnabled);
+    data->pagesHoldControllerSettings = true;
+    enable(pages.saveToZozide, true);
+    enable(pages.settingsSaveToFile, true);
+    enable(pages.autoCalibrate, true);
     // 12. Motor imitation (mirrored in graphCoefEng); the PID task group only without it.
     applySwitch(pages, record, kMotorImitationSwitch);
     const bool imitation = record.motorImitation != 0;
@@ -529,6 +545,7 @@ void applyCorrectionLineRecord(cGlobalData* data, const CorrectionLine& record)
     if (data == nullptr) {
         return;
     }
+    const ApplyingRecordScope applying(data);
     const PageWidgets& pages = data->pages;
     for (int j = 0; j < CorrectionLine::kPoints; ++j) {
         const CorrectionPoint& point = record.points[size_t(j)];
@@ -546,6 +563,7 @@ void applyTimersRecord(cGlobalData* data, const TimerConfigAllValue& record)
     if (data == nullptr) {
         return;
     }
+    const ApplyingRecordScope applying(data);
     const PageWidgets& pages = data->pages;
     for (int t = 0; t < TimerConfigAllValue::kTimers; ++t) {
         const auto ti = size_t(t);

@@ -115,6 +115,8 @@ MainWindow::MainWindow(QWidget* parent, cGlobalData* data)
     m_data->clearWidgetReferences();
     m_data->missCounter.fill(0);
     m_data->selectedController = 0;
+    m_data->pagesHoldControllerSettings = false;
+    m_data->applyingRecord = false;
     m_data->baseUnit = 61;
 
     setWindowTitle(tr("Zozide Settings") + QStringLiteral(" [ver. 1.21]"));
@@ -222,6 +224,7 @@ void MainWindow::buildPages()
     // 8. The pages.
     buildControlPage();
     buildSettingsButtons();
+    buildSettingsTabs();
 
     // 9. First requests, the test-signal file, the Control page's rates, the working page.
     if (FClient* client = m_data->selectedClient()) {
@@ -371,12 +374,10 @@ void MainWindow::slot_TimerUpdateZozideSettings()
     if (client == nullptr) {
         return;
     }
-    // Until the selected controller's own settings have reached the pages ("Save to Zozide"
-    // is enabled by them and disabled when another controller is selected), the pages hold
+    // Until the selected controller's own settings have reached the pages, the pages hold
     // another controller's values or none: pushing them would drive this valve with them.
     // Before the page builder there are no pages and no settings of the controller at all.
-    const QPushButton* save = m_data->pages.saveToZozide;
-    if (save == nullptr || !save->isEnabled()) {
+    if (!m_pagesBuilt || !m_data->pagesHoldControllerSettings) {
         return;
     }
     client->buildSettings(false, nullptr);

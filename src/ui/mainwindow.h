@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "storage/fileimage.h"
 
@@ -25,6 +26,15 @@ class cParameter;
 class cSwitcher;
 class PopupA;
 class PopupInfo;
+class SettingsPage;
+class ModesPage;
+class InputSignalPage;
+class OutputsPage;
+class CorrectionLinePage;
+class RegulatorPage;
+class TimersPage;
+class GraphPage;
+class DosLinePage;
 
 /// The single top-level window of the tool: the logo page, the working page with the left menu
 /// and its four pages, the tab bar of the valve settings, the three traffic timers, the link
@@ -90,6 +100,16 @@ public:
     QPushButton* settingsUploadFromFileButton() const { return m_btnSettingsUploadFromFile; }
     QPushButton* timersUploadFromFileButton() const { return m_btnTimersUploadFromFile; }
 
+    // The configuration tabs (null before the page builder).
+    ModesPage* modesPage() const { return m_modesPage; }
+    InputSignalPage* inputSignalPage() const { return m_inputSignalPage; }
+    OutputsPage* outputsPage() const { return m_outputsPage; }
+    CorrectionLinePage* correctionLinePage() const { return m_correctionLinePage; }
+    RegulatorPage* regulatorPage() const { return m_regulatorPage; }
+    TimersPage* timersPage() const { return m_timersPage; }
+    GraphPage* graphPage() const { return m_graphPage; }
+    DosLinePage* dosLinePage() const { return m_dosLinePage; }
+
 public slots:
     // --- shell: mainwindow.cpp --------------------------------------------------------------
     void slot_CreateGraphicsWithoutNet();
@@ -128,6 +148,34 @@ public slots:
     /// Writes "settings_internal.ini" from the eight TestDynamic buttons.
     void iTestDynamic_change(double* value);
 
+    // The configuration tabs keep their slots in their own classes; the slots named here are
+    // one-line forwards for callers that use the main window's names. Each block is defined in
+    // the page's own file.
+
+    // --- page_modes.cpp (forwards to ModesPage) ---
+    // (none yet)
+
+    // --- page_inputsignal.cpp (forwards to InputSignalPage) ---
+    // (none yet)
+
+    // --- page_outputs.cpp (forwards to OutputsPage) ---
+    // (none yet)
+
+    // --- page_correctionline.cpp (forwards to CorrectionLinePage) ---
+    // (none yet)
+
+    // --- page_regulator.cpp (forwards to RegulatorPage) ---
+    // (none yet)
+
+    // --- page_timers.cpp (forwards to TimersPage) ---
+    // (none yet)
+
+    // --- page_graph.cpp (forwards to GraphPage) ---
+    // (none yet)
+
+    // --- page_dosline.cpp (forwards to DosLinePage) ---
+    // (none yet)
+
 private:
     template <typename T> static T* rowAt(const std::array<T*, kMaxDevices>& row, int i)
     {
@@ -159,6 +207,9 @@ private:
     void buildControlTask(QGridLayout* grid);
     void buildGroupSettings(QGridLayout* grid);
     void styleSwitchButton(cSwitcher* switcher) const;
+    // settings_tabs.cpp
+    void buildSettingsTabs();
+    template <typename Page> Page* addSettingsPage(Page* page);
     // settings_buttons.cpp
     void buildSettingsButtons();
     void loadTestDynamicFile();
@@ -229,4 +280,15 @@ private:
     QPushButton* m_btnGetTimersConfig = nullptr;
     QPushButton* m_btnSettingsUploadFromFile = nullptr;
     QPushButton* m_btnTimersUploadFromFile = nullptr;
+
+    // Configuration tabs, in build order.
+    std::vector<SettingsPage*> m_settingsPages;
+    ModesPage* m_modesPage = nullptr;
+    InputSignalPage* m_inputSignalPage = nullptr;
+    OutputsPage* m_outputsPage = nullptr;
+    CorrectionLinePage* m_correctionLinePage = nullptr;
+    RegulatorPage* m_regulatorPage = nullptr;
+    TimersPage* m_timersPage = nullptr;
+    GraphPage* m_graphPage = nullptr;
+    DosLinePage* m_dosLinePage = nullptr;
 };

@@ -326,6 +326,7 @@ void MainWindow::iSwNetSelect_click(cSwitcher* sender)
             m_data->selectedController = i;
             select->setStatus(true);
             // The pages now show another controller's records until its own arrive.
+            m_data->pagesHoldControllerSettings = false;
             setSettingsSaveEnabled(false);
             requestControllerSettings();
             setTimersSaveEnabled(false);

@@ -1,0 +1,12 @@
+#include "ui/page_regulator.h"
+
+#include "ui/mainwindow.h"
+
+RegulatorPage::RegulatorPage(MainWindow* window)
+    : SettingsPage(window)
+{
+}
+
+void RegulatorPage::build()
+{
+}

@@ -1,0 +1,91 @@
+#include "ui/settingspage.h"
+
+#include "app/globaldata.h"
+#include "link/settingsfiles.h"
+#include "ui/mainwindow.h"
+#include "widgets/cparameter.h"
+#include "widgets/styles.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+
+SettingsPage::SettingsPage(MainWindow* window)
+    : QObject(window)
+    , m_window(window)
+    , m_data(window->data())
+{
+}
+
+SettingsPage::~SettingsPage() = default;
+
+PageWidgets& SettingsPage::pages() const
+{
+    return m_data->pages;
+}
+
+QGridLayout* SettingsPage::group(const QString& objectName) const
+{
+    return m_window->findChild<QGridLayout*>(objectName);
+}
+
+int SettingsPage::unitSize(double factor) const
+{
+    return m_window->unitSize(factor);
+}
+
+cParameter* SettingsPage::makeParameter(const ParameterSpec& spec)
+{
+    auto* parameter = new cParameter(spec.caption, spec.showCaption, spec.initial, spec.decimals,
+                                     spec.style.isEmpty() ? ButtonStyle::neutral() : spec.style);
+    parameter->setMinimum(spec.minimum);
+    parameter->setMaximum(spec.maximum);
+    parameter->button()->setFixedSize(unitSize(spec.widthFactor), unitSize(spec.heightFactor));
+    if (!spec.objectName.isEmpty()) {
+        parameter->button()->setObjectName(spec.objectName);
+    }
+    connect(parameter, &cParameter::click_button, m_window, &MainWindow::iParameter_Click);
+    return parameter;
+}
+
+void SettingsPage::bindToLocal(cParameter* parameter, float* field)
+{
+    if (parameter == nullptr || field == nullptr) {
+        return;
+    }
+    m_localBindings.push_back({parameter, field});
+    parameter->setValue(double(*field));
+    connect(parameter, &cParameter::changed_valueD, this, [this, field](double* value) {
+        if (value == nullptr) {
+            return;
+        }
+        *field = float(*value);
+        saveLocalSettings();
+    });
+}
+
+void SettingsPage::storeShownValues()
+{
+    for (const LocalBinding& binding : m_localBindings) {
+        *binding.field = float(binding.parameter->value());
+    }
+    saveLocalSettings();
+}
+
+bool SettingsPage::saveLocalSettings()
+{
+    if (m_data->applyingRecord) {
+        return false;
+    }
+    if (!settingsfiles::saveLocalSettingsFile(m_data)) {
+        m_data->printLog(tr("Settings not saved: %1")
+                             .arg(m_data->dataFilePath(settingsfiles::localSettingsFileName())),
+                         QStringLiteral("W"));
+        return false;
+    }
+    return true;
+}
+
+bool SettingsPage::applyingRecord() const
+{
+    return m_data->applyingRecord;
+}
