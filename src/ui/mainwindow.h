@@ -35,6 +35,7 @@ class RegulatorPage;
 class TimersPage;
 class GraphPage;
 class DosLinePage;
+class ProceduresPanel;
 
 /// The single top-level window of the tool: the logo page, the working page with the left menu
 /// and its four pages, the tab bar of the valve settings, the three traffic timers, the link
@@ -109,6 +110,7 @@ public:
     TimersPage* timersPage() const { return m_timersPage; }
     GraphPage* graphPage() const { return m_graphPage; }
     DosLinePage* dosLinePage() const { return m_dosLinePage; }
+    ProceduresPanel* proceduresPanel() const { return m_proceduresPanel; }
 
 public slots:
     // --- shell: mainwindow.cpp --------------------------------------------------------------
@@ -174,6 +176,9 @@ public slots:
     // (none yet)
 
     // --- page_dosline.cpp (forwards to DosLinePage) ---
+    // (none yet)
+
+    // --- page_procedures.cpp (forwards to ProceduresPanel) ---
     // (none yet)
 
 private:
@@ -291,4 +296,5 @@ private:
     TimersPage* m_timersPage = nullptr;
     GraphPage* m_graphPage = nullptr;
     DosLinePage* m_dosLinePage = nullptr;
+    ProceduresPanel* m_proceduresPanel = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "ui/page_timers.h"
 #include "ui/page_graph.h"
 #include "ui/page_dosline.h"
+#include "ui/page_procedures.h"
 
 template <typename Page> Page* MainWindow::addSettingsPage(Page* page)
 {
@@ -29,4 +30,5 @@ void MainWindow::buildSettingsTabs()
     m_timersPage = addSettingsPage(new TimersPage(this));
     m_graphPage = addSettingsPage(new GraphPage(this));
     m_dosLinePage = addSettingsPage(new DosLinePage(this));
+    m_proceduresPanel = addSettingsPage(new ProceduresPanel(this));
 }
