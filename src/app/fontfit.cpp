@@ -7,6 +7,8 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <list>
+#include <utility>
 
 // A fit is a pure function of the text, the rectangle, the margin, the height allowance and the
 // starting font. Live answers refit the same widgets with the same texts many times a second, so
@@ -42,9 +44,47 @@ constexpr int kMemoryLimit = 4096;
 bool memoryEnabled = true;
 long measurements = 0;
 
-QHash<FitKey, QFont>& memory()
+/// The remembered fits, least recently used evicted first: live read-outs produce many distinct
+/// texts, and clearing everything at the limit would make every widget refit again.
+class FitMemory {
+public:
+    const QFont* find(const FitKey& key)
+    {
+        const auto found = m_index.constFind(key);
+        if (found == m_index.constEnd()) {
+            return nullptr;
+        }
+        m_order.splice(m_order.begin(), m_order, found.value());
+        return &found.value()->second;
+    }
+
+    void insert(const FitKey& key, const QFont& font)
+    {
+        if (m_index.size() >= kMemoryLimit) {
+            m_index.remove(m_order.back().first);
+            m_order.pop_back();
+        }
+        m_order.emplace_front(key, font);
+        m_index.insert(key, m_order.begin());
+    }
+
+    void clear()
+    {
+        m_index.clear();
+        m_order.clear();
+    }
+
+    int size() const { return m_index.size(); }
+
+private:
+    using Entry = std::pair<FitKey, QFont>;
+    std::list<Entry> m_order;
+    QHash<FitKey, std::list<Entry>::iterator> m_index;
+};
+
+FitMemory& memory()
 {
-    static QHash<FitKey, QFont> fits;
+    static FitMemory fits;
     return fits;
 }
 
@@ -55,9 +95,8 @@ QFont fittedFont(const QFont& font, const QString& text, int rectWidth, int rect
 {
     const FitKey key{text, rectWidth, rectHeight, availableWidth, availableHeight, font};
     if (memoryEnabled) {
-        const auto found = memory().constFind(key);
-        if (found != memory().constEnd()) {
-            return found.value();
+        if (const QFont* found = memory().find(key)) {
+            return *found;
         }
     }
     ++measurements;
@@ -74,9 +113,6 @@ QFont fittedFont(const QFont& font, const QString& text, int rectWidth, int rect
         }
     }
     if (memoryEnabled) {
-        if (memory().size() >= kMemoryLimit) {
-            memory().clear();
-        }
         memory().insert(key, result);
     }
     return result;

@@ -76,12 +76,11 @@ bool cParameter::setValue(double v)
     }
     if (v == 0.0) {
         v = 0.0; // a negative zero shows as "0.00", not "-0.00"
-        m_button->setStyleSheet(ButtonStyle::neutral());
+        applyButtonStyle(ButtonStyle::neutral());
     } else {
         applyOwnStyle();
     }
-    m_button->setText(QString::number(v, 'f', m_decimals));
-    fitValueFont();
+    setButtonText(QString::number(v, 'f', m_decimals));
     if (m_confirmed) {
         // Cleared before the emission, so that a receiver writing the parameter again is a
         // silent program write and not a second confirmation.
@@ -96,8 +95,7 @@ bool cParameter::setValue(const QString& t)
     if (!isAcceptable(t)) {
         return false;
     }
-    m_button->setText(t);
-    fitValueFont();
+    setButtonText(t);
     if (m_confirmed) {
         m_confirmed = false;
         QString emitted = t;
@@ -162,7 +160,7 @@ void cParameter::setEnabled(bool enabled)
     if (enabled) {
         applyOwnStyle();
     } else {
-        m_button->setStyleSheet(ButtonStyle::neutral());
+        applyButtonStyle(ButtonStyle::neutral());
     }
     m_button->setEnabled(enabled);
 }
@@ -194,10 +192,29 @@ void cParameter::slot_click_button()
 void cParameter::applyOwnStyle()
 {
     // "null" names the neutral look: no style sheet of the parameter's own.
-    m_button->setStyleSheet(m_ownStyle == QLatin1String("null") ? QString() : m_ownStyle);
+    applyButtonStyle(m_ownStyle == QLatin1String("null") ? QString() : m_ownStyle);
+}
+
+void cParameter::applyButtonStyle(const QString& sheet)
+{
+    // Qt re-polishes the button on every setStyleSheet, even for the sheet it already has; the
+    // appliers and live answers write values far more often than the look changes.
+    if (m_button->styleSheet() != sheet) {
+        m_button->setStyleSheet(sheet);
+    }
+}
+
+void cParameter::setButtonText(const QString& text)
+{
+    // A text already shown on a button of the size it was fitted for needs no refit.
+    if (m_button->text() != text || m_button->size() != m_fittedSize) {
+        m_button->setText(text);
+        fitValueFont();
+    }
 }
 
 void cParameter::fitValueFont()
 {
+    m_fittedSize = m_button->size();
     fitButtonFont(m_button, kValueMargin);
 }

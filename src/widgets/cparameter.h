@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSize>
 #include <QString>
 #include <QVBoxLayout>
 
@@ -81,6 +82,10 @@ public slots:
 
 private:
     void applyOwnStyle();
+    /// Sets the button's style sheet only when it differs from the one it has.
+    void applyButtonStyle(const QString& sheet);
+    /// Sets the button's text and fits its font, only when the text differs.
+    void setButtonText(const QString& text);
     void fitValueFont();
 
     double m_minimum = -99999.9;
@@ -92,4 +97,6 @@ private:
     bool m_showCaption = false;
     bool m_confirmed = false;
     bool m_numeric = true;
+    /// Button size at the last font fit.
+    QSize m_fittedSize;
 };

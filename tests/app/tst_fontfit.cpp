@@ -105,6 +105,32 @@ private slots:
         QVERIFY2(withMemory < withoutMemory / 10,
                  qPrintable(QStringLiteral("measured %1 times").arg(withMemory)));
     }
+
+    // Past the memory's limit the least recently used fits go, not all of them: a widget whose
+    // text keeps coming back is not measured again while thousands of other texts pass by.
+    void fullMemoryEvictsTheLeastRecentlyUsed()
+    {
+        setFontFitMemory(true);
+        QPushButton hot(QStringLiteral("1234.56"));
+        QPushButton passing;
+        hot.resize(120, 44);
+        passing.resize(120, 44);
+        const QFont hotStart = hot.font();
+        fitButtonFont(&hot, 20);
+        const QFont hotFont = hot.font();
+        const long before = fontFitMeasurements();
+        for (int i = 0; i < 10000; ++i) {
+            passing.setText(QString::number(i));
+            fitButtonFont(&passing, 20);
+            if (i % 100 == 0) {
+                hot.setFont(hotStart);
+                fitButtonFont(&hot, 20);
+            }
+        }
+        // Every passing text was new; the hot text never was measured again.
+        QCOMPARE(fontFitMeasurements() - before, 10000L);
+        QCOMPARE(hot.font(), hotFont);
+    }
 };
 
 QTEST_MAIN(FontFitTest)
