@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QVariant>
 
 #include <algorithm>
 #include <list>
@@ -132,6 +133,49 @@ void fitButtonFont(QPushButton* button, int margin)
     if (!(fitted == button->font())) {
         button->setFont(fitted);
     }
+}
+
+namespace {
+
+const char* const kReadoutShapeProperty = "zozideReadoutShape";
+const char* const kReadoutSizeProperty = "zozideReadoutSize";
+
+QString digitShape(const QString& text)
+{
+    QString shape = text;
+    for (QChar& c : shape) {
+        if (c.isDigit()) {
+            c = QLatin1Char('0');
+        }
+    }
+    return shape;
+}
+
+} // namespace
+
+void fitReadoutFont(QPushButton* button, int margin)
+{
+    if (button == nullptr) {
+        return;
+    }
+    const QString shape = digitShape(button->text());
+    const QSize size = button->size();
+    const QVariant fittedShape = button->property(kReadoutShapeProperty);
+    const bool sameSize = button->property(kReadoutSizeProperty).toSize() == size;
+    if (fittedShape.isValid() && sameSize && shape.size() <= fittedShape.toString().size()) {
+        return;
+    }
+    const QString widest = fittedShape.isValid() && sameSize ? fittedShape.toString() : QString();
+    const QString sample = widest.size() > shape.size() ? widest : shape;
+    const int width = size.width();
+    const int height = size.height();
+    const QFont fitted =
+        fittedFont(button->font(), sample, width, height, width - margin, height - 10);
+    if (!(fitted == button->font())) {
+        button->setFont(fitted);
+    }
+    button->setProperty(kReadoutShapeProperty, sample);
+    button->setProperty(kReadoutSizeProperty, size);
 }
 
 void fitLabelFont(QLabel* label, int margin)

@@ -12,6 +12,12 @@ void fitLabelFont(QLabel* label, int margin);
 /// (the first on a tie); nothing changes with a count below 1.
 void fitButtonGroupFont(QPushButton* const* buttons, int count, int margin);
 
+/// Fit for a live read-out whose digits change many times a second: the font is fitted for
+/// the widest text shape seen on this button so far (every digit counted as '0', so the shape of
+/// "12.34" is "00.00"), and only refitted when a wider shape arrives or the button was resized.
+/// Changing digits then cost a setText, and the font does not jump from value to value.
+void fitReadoutFont(QPushButton* button, int margin);
+
 /// Number of fits that measured text since start (the others were answered from memory).
 /// For benchmarks and tests.
 long fontFitMeasurements();

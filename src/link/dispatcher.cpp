@@ -62,9 +62,12 @@ void setReadout(QPushButton* button, const QString& text, bool fit)
     if (button == nullptr) {
         return;
     }
+    if (button->text() == text) {
+        return;
+    }
     button->setText(text);
     if (fit) {
-        fitButtonFont(button, kReadoutMargin);
+        fitReadoutFont(button, kReadoutMargin);
     }
 }
 

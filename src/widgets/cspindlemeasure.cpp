@@ -87,7 +87,7 @@ void cSpindleMeasure::setValue(double x, int decimals)
         return;
     }
     button->setText(text);
-    fitButtonFont(button, kValueMargin);
+    fitReadoutFont(button, kValueMargin);
 }
 
 double cSpindleMeasure::value() const

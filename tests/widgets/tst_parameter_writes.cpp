@@ -37,8 +37,8 @@ private slots:
     {
         QWidget host;
         auto* layout = new QVBoxLayout(&host);
-        auto* parameter = new cParameter(QStringLiteral("Kp"), true, 1.0, 2,
-                                         ButtonStyle::coefficient());
+        auto* parameter =
+            new cParameter(QStringLiteral("Kp"), true, 1.0, 2, ButtonStyle::coefficient());
         layout->addLayout(parameter);
         parameter->button()->setFixedSize(97, 42);
         host.show();

@@ -132,10 +132,26 @@ void TestTile::refitOnlyOnChangedText()
     QCOMPARE(fontFitMeasurements(), start + 1);
     QCOMPARE(tile->valueButton()->font().pointSize(), 3);
 
+    // Other digits of the same shape are a new text but need no new font.
     tile->setValue(3.15, 2);
-    QCOMPARE(fontFitMeasurements(), start + 2);
+    QCOMPARE(fontFitMeasurements(), start + 1);
     QCOMPARE(tile->valueButton()->text(), QStringLiteral("3.15"));
+    QCOMPARE(tile->valueButton()->font().pointSize(), 3);
+
+    // A wider text is fitted, and a narrower one afterwards keeps the wider text's font.
+    tile->setValue(-123.45, 2);
+    QCOMPARE(fontFitMeasurements(), start + 2);
     QVERIFY(tile->valueButton()->font().pointSizeF() > 3);
+    const QFont wide = tile->valueButton()->font();
+    tile->setValue(7.5, 2);
+    QCOMPARE(fontFitMeasurements(), start + 2);
+    QCOMPARE(tile->valueButton()->font(), wide);
+
+    // A resized tile fits again.
+    tile->valueButton()->setFixedSize(tile->valueButton()->width() + 40,
+                                      tile->valueButton()->height());
+    tile->setValue(7.25, 2);
+    QCOMPARE(fontFitMeasurements(), start + 3);
 }
 
 void TestTile::colourNames_data()
