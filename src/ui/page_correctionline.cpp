@@ -68,9 +68,9 @@ void CorrectionLinePage::buildTable()
         return;
     }
     grid->setHorizontalSpacing(3);
-    grid->setVerticalSpacing(2);
+    grid->setVerticalSpacing(1);
     grid->setContentsMargins(4, 4, 4, 4);
-    const int rowHeight = unitSize(0.42);
+    const int rowHeight = unitSize(0.34);
     const int smallWidth = unitSize(0.45);
 
     grid->addWidget(headerLabel(tr("Up Line"), 9), 0, branchColumn(0), 1, 4);
@@ -105,7 +105,7 @@ void CorrectionLinePage::buildTable()
             const QString suffix = QStringLiteral("_%1_%2").arg(b).arg(i);
             ParameterSpec spec;
             spec.showCaption = false;
-            spec.heightFactor = 0.42;
+            spec.heightFactor = 0.34;
             spec.widthFactor = 0.85;
 
             spec.caption = tr("Current, mA");

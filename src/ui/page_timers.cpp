@@ -58,12 +58,12 @@ void TimersPage::build()
     if (grid == nullptr) {
         return;
     }
-    grid->setHorizontalSpacing(2);
+    grid->setHorizontalSpacing(1);
     grid->setVerticalSpacing(2);
     grid->setContentsMargins(4, 4, 4, 4);
-    const int rowHeight = unitSize(0.42);
-    const int valueWidth = unitSize(0.8);
-    const int switchSize = unitSize(0.42);
+    const int rowHeight = unitSize(0.36);
+    const int valueWidth = unitSize(0.62);
+    const int switchSize = unitSize(0.36);
 
     grid->addWidget(headerLabel(tr("Frequency"), 8, true), 0, 0, 1, kTimerColumns);
     grid->addWidget(headerLabel(tr("Order"), 7, false), 1, 0);
@@ -89,8 +89,8 @@ void TimersPage::build()
         spec.style = ButtonStyle::adcCode();
         spec.minimum = 0;
         spec.maximum = maximum;
-        spec.widthFactor = 0.8;
-        spec.heightFactor = 0.42;
+        spec.widthFactor = 0.62;
+        spec.heightFactor = 0.36;
         spec.objectName = name;
         return makeParameter(spec);
     };
