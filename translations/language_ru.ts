@@ -2,6 +2,152 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>CorrectionLinePage</name>
+    <message>
+        <source>Up Line</source>
+        <translation>Линия вверх</translation>
+    </message>
+    <message>
+        <source>Down Line</source>
+        <translation>Линия вниз</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Точка</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копия</translation>
+    </message>
+    <message>
+        <source>Current, mA</source>
+        <translation>Ток, мА</translation>
+    </message>
+    <message>
+        <source>Oil flow, l/min</source>
+        <translation>Расход, л/мин</translation>
+    </message>
+    <message>
+        <source>Calc</source>
+        <translation>Расч.</translation>
+    </message>
+    <message>
+        <source>Correction</source>
+        <translation>Коррекция</translation>
+    </message>
+    <message>
+        <source>Calculate the Up Line</source>
+        <translation>Рассчитать линию вверх</translation>
+    </message>
+    <message>
+        <source>Calculate the Down Line</source>
+        <translation>Рассчитать линию вниз</translation>
+    </message>
+    <message>
+        <source>Correction On/Off</source>
+        <translation>Коррекция вкл/выкл</translation>
+    </message>
+    <message>
+        <source>Count of points</source>
+        <translation>Количество точек</translation>
+    </message>
+    <message>
+        <source>Ideal line coef.</source>
+        <translation>Коэф. идеальной линии</translation>
+    </message>
+    <message>
+        <source>Tilt line</source>
+        <translation>Наклон линии</translation>
+    </message>
+    <message>
+        <source>Ideal line offset</source>
+        <translation>Смещение идеальной линии</translation>
+    </message>
+    <message>
+        <source>Offset Y, L/min</source>
+        <translation>Смещение Y, л/мин</translation>
+    </message>
+    <message>
+        <source>No Sensing Zone(On/Off)</source>
+        <translation>Зона нечувствительности (вкл/выкл)</translation>
+    </message>
+    <message>
+        <source>No Sensing Zone-</source>
+        <translation>Зона нечувствительности-</translation>
+    </message>
+    <message>
+        <source>No Sensing Zone -, mA</source>
+        <translation>Зона нечувствительности -, мА</translation>
+    </message>
+    <message>
+        <source>No Sensing Zone+</source>
+        <translation>Зона нечувствительности+</translation>
+    </message>
+    <message>
+        <source>No Sensing Zone +, mA</source>
+        <translation>Зона нечувствительности +, мА</translation>
+    </message>
+    <message>
+        <source>the value %1 is not accepted</source>
+        <translation>значение %1 не принято</translation>
+    </message>
+    <message>
+        <source>&quot;Count of points&quot; must be 1 to 20</source>
+        <translation>«Количество точек» должно быть от 1 до 20</translation>
+    </message>
+    <message>
+        <source>the ideal flow at the last point is 0</source>
+        <translation>идеальный расход в последней точке равен 0</translation>
+    </message>
+    <message>
+        <source>the result is not a number</source>
+        <translation>результат не является числом</translation>
+    </message>
+    <message>
+        <source>%1 lies outside -1..1</source>
+        <translation>%1 вне диапазона -1..1</translation>
+    </message>
+    <message>
+        <source>no such point</source>
+        <translation>нет такой точки</translation>
+    </message>
+    <message>
+        <source>%1, point %2: %3</source>
+        <translation>%1, точка %2: %3</translation>
+    </message>
+    <message>
+        <source>Correction not computed: %1</source>
+        <translation>Коррекция не рассчитана: %1</translation>
+    </message>
+    <message>
+        <source>Correction not computed for %1 points; first: %2</source>
+        <translation>Коррекция не рассчитана для %1 точек; первая: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CorrectionPlot</name>
+    <message>
+        <source>Curent, mA</source>
+        <translation>Ток, мА</translation>
+    </message>
+    <message>
+        <source>Oil flow, l/min</source>
+        <translation>Расход, л/мин</translation>
+    </message>
+    <message>
+        <source>Ideal line</source>
+        <translation>Идеальная линия</translation>
+    </message>
+    <message>
+        <source>Up Line</source>
+        <translation>Линия вверх</translation>
+    </message>
+    <message>
+        <source>Down Line</source>
+        <translation>Линия вниз</translation>
+    </message>
+</context>
+<context>
     <name>FClient</name>
     <message>
         <source>&lt;img src=&quot;:resource/images/broken-link.png&quot;/&gt; No back connection</source>
@@ -266,10 +412,187 @@
     </message>
 </context>
 <context>
+    <name>RegulatorPage</name>
+    <message>
+        <source>Включить</source>
+        <translation>Включить</translation>
+    </message>
+    <message>
+        <source>имитацию мотора</source>
+        <translation>имитацию мотора</translation>
+    </message>
+    <message>
+        <source>Kp</source>
+        <translation>Kp</translation>
+    </message>
+    <message>
+        <source>Ku</source>
+        <translation>Ku</translation>
+    </message>
+    <message>
+        <source>Ku %</source>
+        <translation>Ku %</translation>
+    </message>
+    <message>
+        <source>Kd</source>
+        <translation>Kd</translation>
+    </message>
+    <message>
+        <source>Kus</source>
+        <translation>Kus</translation>
+    </message>
+    <message>
+        <source>Aos</source>
+        <translation>Aos</translation>
+    </message>
+    <message>
+        <source>aos</source>
+        <translation>aos</translation>
+    </message>
+    <message>
+        <source>Ask</source>
+        <translation>Ask</translation>
+    </message>
+    <message>
+        <source>Ausk</source>
+        <translation>Ausk</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Граница</translation>
+    </message>
+</context>
+<context>
     <name>SettingsPage</name>
     <message>
         <source>Settings not saved: %1</source>
         <translation>Настройки не сохранены: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TimersPage</name>
+    <message>
+        <source>Frequency</source>
+        <translation>Частота</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>Порядок</translation>
+    </message>
+    <message>
+        <source>Prescaler</source>
+        <translation>Предделитель</translation>
+    </message>
+    <message>
+        <source>Div</source>
+        <translation>Дел.</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation>Период</translation>
+    </message>
+    <message>
+        <source>Channel </source>
+        <translation>Канал </translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Pulse</source>
+        <translation>Импульс</translation>
+    </message>
+    <message>
+        <source>Delay</source>
+        <translation>Задержка</translation>
+    </message>
+    <message>
+        <source>Polar</source>
+        <translation>Полярн.</translation>
+    </message>
+    <message>
+        <source>En</source>
+        <translation>Вкл</translation>
+    </message>
+    <message>
+        <source>Start Order</source>
+        <translation>Порядок запуска</translation>
+    </message>
+    <message>
+        <source>Clock Division</source>
+        <translation>Деление частоты</translation>
+    </message>
+</context>
+<context>
+    <name>builders</name>
+    <message>
+        <source>%1: %2 = %3 refused, kept %4</source>
+        <translation>%1: %2 = %3 отклонено, оставлено %4</translation>
+    </message>
+    <message>
+        <source>Up Line</source>
+        <translation>Линия вверх</translation>
+    </message>
+    <message>
+        <source>Down Line</source>
+        <translation>Линия вниз</translation>
+    </message>
+    <message>
+        <source>&quot;Current, mA&quot; of point %1</source>
+        <translation>«Ток, мА» точки %1</translation>
+    </message>
+    <message>
+        <source>&quot;Oil flow, l/min&quot; of point %1</source>
+        <translation>«Расход, л/мин» точки %1</translation>
+    </message>
+    <message>
+        <source>&quot;Correction&quot; of point %1</source>
+        <translation>«Коррекция» точки %1</translation>
+    </message>
+    <message>
+        <source>&quot;Tilt line&quot;</source>
+        <translation>«Наклон линии»</translation>
+    </message>
+    <message>
+        <source>&quot;Offset Y, L/min&quot;</source>
+        <translation>«Смещение Y, л/мин»</translation>
+    </message>
+    <message>
+        <source>&quot;Count of points&quot;</source>
+        <translation>«Количество точек»</translation>
+    </message>
+    <message>
+        <source>%1 of timer %2</source>
+        <translation>%1 таймера %2</translation>
+    </message>
+    <message>
+        <source>&quot;Start Order&quot;</source>
+        <translation>«Порядок запуска»</translation>
+    </message>
+    <message>
+        <source>&quot;Prescaler&quot;</source>
+        <translation>«Предделитель»</translation>
+    </message>
+    <message>
+        <source>&quot;Period&quot;</source>
+        <translation>«Период»</translation>
+    </message>
+    <message>
+        <source>&quot;Clock Division&quot;</source>
+        <translation>«Деление частоты»</translation>
+    </message>
+    <message>
+        <source>%1 of timer %2, channel %3</source>
+        <translation>%1 таймера %2, канал %3</translation>
+    </message>
+    <message>
+        <source>&quot;Pulse&quot;</source>
+        <translation>«Импульс»</translation>
+    </message>
+    <message>
+        <source>&quot;Delay&quot;</source>
+        <translation>«Задержка»</translation>
     </message>
 </context>
 <context>

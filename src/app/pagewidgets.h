@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -150,4 +151,8 @@ struct PageWidgets {
     QPushButton* saveTimersConfig = nullptr;   ///< "Save Timers config"
     QPushButton* timersSaveToFile = nullptr;   ///< "Save to file" of the timers reserve frame
     QPushButton* autoStrob = nullptr;          ///< "Auto Strob"
+
+    // ---- notifications to the pages -------------------------------------------------------------
+    /// Run by the correction-line applier after it has set the "Line" tab (the plot redraws).
+    std::function<void()> correctionLineApplied;
 };

@@ -229,6 +229,20 @@ void setParameter(cParameter* parameter, double value)
     }
 }
 
+/// Sets a parameter button from a received record. A value the button refuses (not finite or
+/// outside its range) leaves the button as it was and the log names the record and the field;
+/// a value the button already shows is no refusal (a fresh "Count of points" shows 0).
+void setParameterChecked(cGlobalData* data, cParameter* parameter, double value,
+                         const QString& record, const QString& field)
+{
+    if (parameter == nullptr || parameter->setValue(value) || parameter->value() == value) {
+        return;
+    }
+    data->printLog(QCoreApplication::translate("builders", "%1: %2 = %3 refused, kept %4")
+                       .arg(record, field, QString::number(value), parameter->text()),
+                   QStringLiteral("W"));
+}
+
 /// Marks the shared data as "a record is being applied" for its lifetime (nesting allowed).
 class ApplyingRecordScope {
 public:
@@ -547,15 +561,33 @@ void applyCorrectionLineRecord(cGlobalData* data, const CorrectionLine& record)
     }
     const ApplyingRecordScope applying(data);
     const PageWidgets& pages = data->pages;
+    const QString name = QStringLiteral("CorrectionLine");
     for (int j = 0; j < CorrectionLine::kPoints; ++j) {
         const CorrectionPoint& point = record.points[size_t(j)];
-        setParameter(pages.corrCurrent[size_t(j)], double(point.current));
-        setParameter(pages.corrOilFlow[size_t(j)], double(point.oilFlow));
-        setParameter(pages.corrCorrection[size_t(j)], double(point.correction));
+        const QString where = (j < CorrectionLine::kPointsPerLine
+                                   ? QCoreApplication::translate("builders", "Up Line")
+                                   : QCoreApplication::translate("builders", "Down Line")) +
+                              QLatin1Char(' ') +
+                              QString::number(j % CorrectionLine::kPointsPerLine + 1);
+        setParameterChecked(
+            data, pages.corrCurrent[size_t(j)], double(point.current), name,
+            QCoreApplication::translate("builders", "\"Current, mA\" of point %1").arg(where));
+        setParameterChecked(
+            data, pages.corrOilFlow[size_t(j)], double(point.oilFlow), name,
+            QCoreApplication::translate("builders", "\"Oil flow, l/min\" of point %1").arg(where));
+        setParameterChecked(
+            data, pages.corrCorrection[size_t(j)], double(point.correction), name,
+            QCoreApplication::translate("builders", "\"Correction\" of point %1").arg(where));
     }
-    setParameter(pages.corrTilt, double(record.tilt));
-    setParameter(pages.corrOffsetY, double(record.offsetY));
-    setParameter(pages.corrCount, double(record.count));
+    setParameterChecked(data, pages.corrTilt, double(record.tilt), name,
+                        QCoreApplication::translate("builders", "\"Tilt line\""));
+    setParameterChecked(data, pages.corrOffsetY, double(record.offsetY), name,
+                        QCoreApplication::translate("builders", "\"Offset Y, L/min\""));
+    setParameterChecked(data, pages.corrCount, double(record.count), name,
+                        QCoreApplication::translate("builders", "\"Count of points\""));
+    if (pages.correctionLineApplied) {
+        pages.correctionLineApplied();
+    }
 }
 
 void applyTimersRecord(cGlobalData* data, const TimerConfigAllValue& record)
@@ -565,21 +597,37 @@ void applyTimersRecord(cGlobalData* data, const TimerConfigAllValue& record)
     }
     const ApplyingRecordScope applying(data);
     const PageWidgets& pages = data->pages;
+    const QString name = QStringLiteral("TimerConfigAllValue");
     for (int t = 0; t < TimerConfigAllValue::kTimers; ++t) {
         const auto ti = size_t(t);
         const TimerConfig& timer = record.timers[ti];
-        setParameter(pages.timerStartOrder[ti], double(record.startOrder[ti]));
-        setParameter(pages.timerPrescaler[ti], double(timer.prescaler));
-        setParameter(pages.timerPeriod[ti], double(timer.period));
-        setParameter(pages.timerClockDivision[ti], double(timer.clockDivision));
+        const auto ofTimer = [t](const char* field) {
+            return QCoreApplication::translate("builders", "%1 of timer %2")
+                .arg(QCoreApplication::translate("builders", field), QString::number(t + 1));
+        };
+        setParameterChecked(data, pages.timerStartOrder[ti], double(record.startOrder[ti]), name,
+                            ofTimer(QT_TRANSLATE_NOOP("builders", "\"Start Order\"")));
+        setParameterChecked(data, pages.timerPrescaler[ti], double(timer.prescaler), name,
+                            ofTimer(QT_TRANSLATE_NOOP("builders", "\"Prescaler\"")));
+        setParameterChecked(data, pages.timerPeriod[ti], double(timer.period), name,
+                            ofTimer(QT_TRANSLATE_NOOP("builders", "\"Period\"")));
+        setParameterChecked(data, pages.timerClockDivision[ti], double(timer.clockDivision), name,
+                            ofTimer(QT_TRANSLATE_NOOP("builders", "\"Clock Division\"")));
         for (int c = 0; c < TimerConfig::kChannels; ++c) {
             const auto ci = size_t(c);
             const TimerChannel& channel = timer.channels[ci];
-            if (QLineEdit* name = pages.channelName[ti][ci]) {
-                name->setText(channel.nameText());
+            if (QLineEdit* edit = pages.channelName[ti][ci]) {
+                edit->setText(channel.nameText());
             }
-            setParameter(pages.channelPulse[ti][ci], double(channel.pulse));
-            setParameter(pages.channelDelay[ti][ci], double(channel.delay));
+            const auto ofChannel = [t, c](const char* field) {
+                return QCoreApplication::translate("builders", "%1 of timer %2, channel %3")
+                    .arg(QCoreApplication::translate("builders", field), QString::number(t + 1),
+                         QString::number(c + 1));
+            };
+            setParameterChecked(data, pages.channelPulse[ti][ci], double(channel.pulse), name,
+                                ofChannel(QT_TRANSLATE_NOOP("builders", "\"Pulse\"")));
+            setParameterChecked(data, pages.channelDelay[ti][ci], double(channel.delay), name,
+                                ofChannel(QT_TRANSLATE_NOOP("builders", "\"Delay\"")));
             setSwitch(pages.channelPolar[ti][ci], channel.polar != 0 ? 1 : 0);
             setSwitch(pages.channelEn[ti][ci], channel.en);
         }

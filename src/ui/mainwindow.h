@@ -164,10 +164,13 @@ public slots:
     // (none yet)
 
     // --- page_correctionline.cpp (forwards to CorrectionLinePage) ---
-    // (none yet)
+    void iBtnCorrLineCalc_click();
+    void iBtnCorrLineCopy_click();
+    void iParCorrLine_click(double* value);
 
     // --- page_regulator.cpp (forwards to RegulatorPage) ---
-    // (none yet)
+    void iParZozideBC_click(double* value);
+    void iSwGraphCoefEng_click(cSwitcher* sender);
 
     // --- page_timers.cpp (forwards to TimersPage) ---
     // (none yet)
