@@ -70,7 +70,7 @@ int Procedure::account(int delay)
 
 std::optional<double> Procedure::freshReading() const
 {
-    if (m_host.liveAnswers() == m_answerMark) {
+    if (m_host.liveAnswers() <= m_answerMark) {
         return std::nullopt;
     }
     return m_host.liveCode();
@@ -91,7 +91,11 @@ int Procedure::waitForReading()
 
 void Procedure::markAction()
 {
-    m_answerMark = m_host.liveAnswers();
+    // The poll interval exceeds a round trip, so at most one poll is in flight; a lost poll
+    // costs one skipped answer, never a stale reading.
+    const quint64 answers = m_host.liveAnswers();
+    const quint64 polls = m_host.livePolls();
+    m_answerMark = answers + (polls > answers ? 1 : 0);
     m_waitedMs = 0;
 }
 

@@ -32,6 +32,9 @@ public:
     /// Live answers taken so far from the selected controller (a reading is fresh when this
     /// has moved since the procedure's last action).
     virtual quint64 liveAnswers() const = 0;
+    /// Live polls sent so far. A poll still unanswered at an action may be answered after it
+    /// with a reading from before it: such an answer is not fresh.
+    virtual quint64 livePolls() const { return liveAnswers(); }
     /// The "DOS 0 ADC" reading, or nothing when the tile does not show a finite number.
     virtual std::optional<double> liveCode() const = 0;
 
@@ -142,7 +145,7 @@ private:
 
     ProcedureHost& m_host;
     Outcome m_outcome = Outcome::NotStarted;
-    quint64 m_answerMark = 0;
+    quint64 m_answerMark = 0; ///< answers that do not count as fresh
     int m_waitedMs = 0;
     bool m_waiting = false;
     int m_watchdogMs = 3000;

@@ -22,6 +22,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -96,6 +97,13 @@ PageProcedureHost::PageProcedureHost(cGlobalData* data, QObject* parent)
     : QObject(parent)
     , m_data(data)
 {
+    if (data->timerAdcPoll != nullptr) {
+        connect(data->timerAdcPoll, &QTimer::timeout, this, [this] {
+            if (m_data->selectedClient() != nullptr) {
+                ++m_livePolls;
+            }
+        });
+    }
     // Freshness: every live answer of the selected controller that refreshes the tiles.
     for (FClient* client : data->clients) {
         if (client == nullptr) {

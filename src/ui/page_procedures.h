@@ -41,6 +41,8 @@ public:
     int runController() const { return m_runController; }
 
     quint64 liveAnswers() const override { return m_liveAnswers; }
+    /// Counted from the ADC poll timer (cGlobalData::timerAdcPoll) as it was at construction.
+    quint64 livePolls() const override { return m_livePolls; }
     std::optional<double> liveCode() const override;
     int slider(procedures::Slider which) const override;
     void setSlider(procedures::Slider which, int value) override;
@@ -80,6 +82,7 @@ private:
     cGlobalData* m_data;
     cSwitcher* m_secondSensor = nullptr;
     quint64 m_liveAnswers = 0;
+    quint64 m_livePolls = 0;
     int m_runController = -1;
     QHash<QPushButton*, QString> m_idleStyles;
 };

@@ -34,6 +34,7 @@ struct FakeHost : procedures::ProcedureHost {
     /// Whether an answer arrives before each step (false: the controller is silent).
     bool answering = true;
     quint64 answers = 0;
+    quint64 polls = 0;
 
     std::vector<std::pair<Slider, int>> sliderMoves;
     QStringList logs; ///< "kind:message"
@@ -51,12 +52,14 @@ struct FakeHost : procedures::ProcedureHost {
     /// One poll: an answer arrives (when answering).
     void poll()
     {
+        ++polls;
         if (answering) {
             ++answers;
         }
     }
 
     quint64 liveAnswers() const override { return answers; }
+    quint64 livePolls() const override { return polls; }
     std::optional<double> liveCode() const override { return sensor(*this); }
     int slider(Slider which) const override { return sliders[size_t(which)]; }
     void setSlider(Slider which, int value) override

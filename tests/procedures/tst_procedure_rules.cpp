@@ -50,6 +50,7 @@ private slots:
     void calibrationSecondSensorStopsWithoutStoring();
     void calibrationWaitsForFreshNumbers_data();
     void calibrationWaitsForFreshNumbers();
+    void calibrationSkipsAnswerOfPollInFlight();
     void calibrationCancelRestores();
     void calibrationRefusesSecondStart();
     void calibrationCancelledByOtherController();
@@ -364,6 +365,31 @@ void ProcedureRulesTest::calibrationWaitsForFreshNumbers()
     QCOMPARE(resumed.step(), 500);
     QCOMPARE(resumed.offsetReadings(), 1);
     QCOMPARE(resumed.offsetTries(), 1);
+}
+
+void ProcedureRulesTest::calibrationSkipsAnswerOfPollInFlight()
+{
+    // A poll sent before the step's slider move is answered after it: that answer still shows
+    // the old offset and must not be taken (the search only ever climbs, so one stale reading
+    // can carry it past the window).
+    FakeHost host;
+    host.sensor = SensorChain{};
+    SensorCalibration calibration(host);
+    calibration.start();
+    host.poll();
+    QCOMPARE(calibration.step(), 500); // reads 40, offset + 100
+    ++host.polls;                      // a poll that stays unanswered ...
+    host.poll();
+    QCOMPARE(calibration.step(), 500); // ... while this step moves the offset
+    QCOMPARE(calibration.offsetReadings(), 2);
+    ++host.polls;
+    QCOMPARE(calibration.step(), int(Procedure::kRecheckMs));
+    ++host.answers; // its answer after the move: not fresh
+    QCOMPARE(calibration.step(), int(Procedure::kRecheckMs));
+    QCOMPARE(calibration.offsetReadings(), 2);
+    host.poll(); // a poll sent after the action
+    QCOMPARE(calibration.step(), 500);
+    QCOMPARE(calibration.offsetReadings(), 3);
 }
 
 void ProcedureRulesTest::calibrationCancelRestores()
