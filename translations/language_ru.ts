@@ -236,6 +236,13 @@
     </message>
 </context>
 <context>
+    <name>PageProcedureHost</name>
+    <message>
+        <source>&quot;settings.ini&quot; not written</source>
+        <translation>&quot;settings.ini&quot; не записан</translation>
+    </message>
+</context>
+<context>
     <name>PopupA</name>
     <message>
         <source>Form</source>
@@ -266,10 +273,158 @@
     </message>
 </context>
 <context>
+    <name>Procedure</name>
+    <message>
+        <source>%1 cancelled: another controller was selected</source>
+        <translation>%1 отменена: выбран другой контроллер</translation>
+    </message>
+    <message>
+        <source>%1: no reading from the controller for %2 s, stopped</source>
+        <translation>%1: нет показаний контроллера %2 с, остановлено</translation>
+    </message>
+    <message>
+        <source>%1: waiting for a reading</source>
+        <translation>%1: ожидание показаний</translation>
+    </message>
+</context>
+<context>
+    <name>ProceduresPanel</name>
+    <message>
+        <source>Auto Calibrate</source>
+        <translation>Автокалибровка</translation>
+    </message>
+    <message>
+        <source>Auto Strob</source>
+        <translation>Автостроб</translation>
+    </message>
+    <message>
+        <source>Calibrate DOS2</source>
+        <translation>Калибровать ДОС2</translation>
+    </message>
+    <message>
+        <source>Automatic procedure cancelled (Esc)</source>
+        <translation>Автоматическая процедура отменена (Esc)</translation>
+    </message>
+    <message>
+        <source>Automatic procedure cancelled: another controller was selected</source>
+        <translation>Автоматическая процедура отменена: выбран другой контроллер</translation>
+    </message>
+    <message>
+        <source>Auto Calibrate cancelled</source>
+        <translation>Автокалибровка отменена</translation>
+    </message>
+    <message>
+        <source>Auto Strob is running: press it again or Esc to cancel it</source>
+        <translation>Идёт автостроб: нажмите его ещё раз или Esc для отмены</translation>
+    </message>
+    <message>
+        <source>Auto Strob cancelled</source>
+        <translation>Автостроб отменён</translation>
+    </message>
+    <message>
+        <source>Auto Calibrate is running: press it again or Esc to cancel it</source>
+        <translation>Идёт автокалибровка: нажмите её ещё раз или Esc для отмены</translation>
+    </message>
+    <message>
+        <source>Automatic procedure cancelled: the Settings page was left</source>
+        <translation>Автоматическая процедура отменена: страница настроек закрыта</translation>
+    </message>
+    <message>
+        <source>Automatic procedure cancelled: the &quot;Modes&quot; tab was left</source>
+        <translation>Автоматическая процедура отменена: вкладка &quot;Режимы&quot; закрыта</translation>
+    </message>
+    <message>
+        <source>Automatic procedure cancelled: the window is closing</source>
+        <translation>Автоматическая процедура отменена: окно закрывается</translation>
+    </message>
+</context>
+<context>
+    <name>SensorCalibration</name>
+    <message>
+        <source>Auto Calibrate</source>
+        <translation>Автокалибровка</translation>
+    </message>
+    <message>
+        <source>%1: started</source>
+        <translation>%1: запущена</translation>
+    </message>
+    <message>
+        <source>%1: %2, try %3 of %4, DOS 0 ADC %5</source>
+        <translation>%1: %2, попытка %3 из %4, ДОС 0 АЦП %5</translation>
+    </message>
+    <message>
+        <source>offset search</source>
+        <translation>поиск смещения</translation>
+    </message>
+    <message>
+        <source>%1: offset not found in %2 readings</source>
+        <translation>%1: смещение не найдено за %2 измерений</translation>
+    </message>
+    <message>
+        <source>gain search</source>
+        <translation>поиск усиления</translation>
+    </message>
+    <message>
+        <source>%1: gain not found in %2 readings</source>
+        <translation>%1: усиление не найдено за %2 измерений</translation>
+    </message>
+    <message>
+        <source>negative check</source>
+        <translation>проверка отрицательной стороны</translation>
+    </message>
+    <message>
+        <source>%1: negative check read %2, outside 100..300</source>
+        <translation>%1: проверка отрицательной стороны дала %2, вне 100..300</translation>
+    </message>
+    <message>
+        <source>%1: stopped after the negative check (&quot;Calibrate DOS2&quot; is on)</source>
+        <translation>%1: остановлена после проверки отрицательной стороны (включено &quot;Калибровать ДОС2&quot;)</translation>
+    </message>
+    <message>
+        <source>%1: done</source>
+        <translation>%1: выполнено</translation>
+    </message>
+</context>
+<context>
     <name>SettingsPage</name>
     <message>
         <source>Settings not saved: %1</source>
         <translation>Настройки не сохранены: %1</translation>
+    </message>
+</context>
+<context>
+    <name>StrobeTuning</name>
+    <message>
+        <source>Auto Strob</source>
+        <translation>Автостроб</translation>
+    </message>
+    <message>
+        <source>%1: started, reading the timers back</source>
+        <translation>%1: запущен, чтение таймеров</translation>
+    </message>
+    <message>
+        <source>%1: %2 step %3, try %4, delay %5, DOS 0 ADC %6, best %7</source>
+        <translation>%1: %2 шаг %3, попытка %4, задержка %5, ДОС 0 АЦП %6, лучшее %7</translation>
+    </message>
+    <message>
+        <source>coarse</source>
+        <translation>грубый</translation>
+    </message>
+    <message>
+        <source>fine</source>
+        <translation>точный</translation>
+    </message>
+    <message>
+        <source>%1: the reading still rises at delay %2, the end of the delay&apos;s range; no maximum found</source>
+        <translation>%1: показание ещё растёт при задержке %2, конце диапазона задержки; максимум не найден</translation>
+    </message>
+    <message>
+        <source>StrobAuto is OK!</source>
+        <translation>StrobAuto is OK!</translation>
+    </message>
+    <message>
+        <source>%1: done, delay %2</source>
+        <translation>%1: выполнено, задержка %2</translation>
     </message>
 </context>
 <context>
