@@ -92,7 +92,7 @@
         <translation>значение %1 не принято</translation>
     </message>
     <message>
-        <source>&quot;Count of points&quot; must be 1 to 20</source>
+        <source>"Count of points" must be 1 to 20</source>
         <translation>«Количество точек» должно быть от 1 до 20</translation>
     </message>
     <message>
@@ -150,8 +150,8 @@
 <context>
     <name>FClient</name>
     <message>
-        <source>&lt;img src=&quot;:resource/images/broken-link.png&quot;/&gt; No back connection</source>
-        <translation>&lt;img src=&quot;:resource/images/broken-link.png&quot;/&gt; Нет обратной связи</translation>
+        <source>&lt;img src=":resource/images/broken-link.png"/&gt; No back connection</source>
+        <translation>&lt;img src=":resource/images/broken-link.png"/&gt; Нет обратной связи</translation>
     </message>
     <message>
         <source>Error </source>
@@ -382,6 +382,13 @@
     </message>
 </context>
 <context>
+    <name>PageProcedureHost</name>
+    <message>
+        <source>"settings.ini" not written</source>
+        <translation>"settings.ini" не записан</translation>
+    </message>
+</context>
+<context>
     <name>PopupA</name>
     <message>
         <source>Form</source>
@@ -409,6 +416,72 @@
     <message>
         <source>Form</source>
         <translation>Форма</translation>
+    </message>
+</context>
+<context>
+    <name>Procedure</name>
+    <message>
+        <source>%1 cancelled: another controller was selected</source>
+        <translation>%1 отменена: выбран другой контроллер</translation>
+    </message>
+    <message>
+        <source>%1: no reading from the controller for %2 s, stopped</source>
+        <translation>%1: нет показаний контроллера %2 с, остановлено</translation>
+    </message>
+    <message>
+        <source>%1: waiting for a reading</source>
+        <translation>%1: ожидание показаний</translation>
+    </message>
+</context>
+<context>
+    <name>ProceduresPanel</name>
+    <message>
+        <source>Auto Calibrate</source>
+        <translation>Автокалибровка</translation>
+    </message>
+    <message>
+        <source>Auto Strob</source>
+        <translation>Автостроб</translation>
+    </message>
+    <message>
+        <source>Calibrate DOS2</source>
+        <translation>Калибровать ДОС2</translation>
+    </message>
+    <message>
+        <source>Automatic procedure cancelled (Esc)</source>
+        <translation>Автоматическая процедура отменена (Esc)</translation>
+    </message>
+    <message>
+        <source>Automatic procedure cancelled: another controller was selected</source>
+        <translation>Автоматическая процедура отменена: выбран другой контроллер</translation>
+    </message>
+    <message>
+        <source>Auto Calibrate cancelled</source>
+        <translation>Автокалибровка отменена</translation>
+    </message>
+    <message>
+        <source>Auto Strob is running: press it again or Esc to cancel it</source>
+        <translation>Идёт автостроб: нажмите его ещё раз или Esc для отмены</translation>
+    </message>
+    <message>
+        <source>Auto Strob cancelled</source>
+        <translation>Автостроб отменён</translation>
+    </message>
+    <message>
+        <source>Auto Calibrate is running: press it again or Esc to cancel it</source>
+        <translation>Идёт автокалибровка: нажмите её ещё раз или Esc для отмены</translation>
+    </message>
+    <message>
+        <source>Automatic procedure cancelled: the Settings page was left</source>
+        <translation>Автоматическая процедура отменена: страница настроек закрыта</translation>
+    </message>
+    <message>
+        <source>Automatic procedure cancelled: the "Modes" tab was left</source>
+        <translation>Автоматическая процедура отменена: вкладка "Режимы" закрыта</translation>
+    </message>
+    <message>
+        <source>Automatic procedure cancelled: the window is closing</source>
+        <translation>Автоматическая процедура отменена: окно закрывается</translation>
     </message>
 </context>
 <context>
@@ -463,10 +536,92 @@
     </message>
 </context>
 <context>
+    <name>SensorCalibration</name>
+    <message>
+        <source>Auto Calibrate</source>
+        <translation>Автокалибровка</translation>
+    </message>
+    <message>
+        <source>%1: started</source>
+        <translation>%1: запущена</translation>
+    </message>
+    <message>
+        <source>%1: %2, try %3 of %4, DOS 0 ADC %5</source>
+        <translation>%1: %2, попытка %3 из %4, ДОС 0 АЦП %5</translation>
+    </message>
+    <message>
+        <source>offset search</source>
+        <translation>поиск смещения</translation>
+    </message>
+    <message>
+        <source>%1: offset not found in %2 readings</source>
+        <translation>%1: смещение не найдено за %2 измерений</translation>
+    </message>
+    <message>
+        <source>gain search</source>
+        <translation>поиск усиления</translation>
+    </message>
+    <message>
+        <source>%1: gain not found in %2 readings</source>
+        <translation>%1: усиление не найдено за %2 измерений</translation>
+    </message>
+    <message>
+        <source>negative check</source>
+        <translation>проверка отрицательной стороны</translation>
+    </message>
+    <message>
+        <source>%1: negative check read %2, outside 100..300</source>
+        <translation>%1: проверка отрицательной стороны дала %2, вне 100..300</translation>
+    </message>
+    <message>
+        <source>%1: stopped after the negative check ("Calibrate DOS2" is on)</source>
+        <translation>%1: остановлена после проверки отрицательной стороны (включено "Калибровать ДОС2")</translation>
+    </message>
+    <message>
+        <source>%1: done</source>
+        <translation>%1: выполнено</translation>
+    </message>
+</context>
+<context>
     <name>SettingsPage</name>
     <message>
         <source>Settings not saved: %1</source>
         <translation>Настройки не сохранены: %1</translation>
+    </message>
+</context>
+<context>
+    <name>StrobeTuning</name>
+    <message>
+        <source>Auto Strob</source>
+        <translation>Автостроб</translation>
+    </message>
+    <message>
+        <source>%1: started, reading the timers back</source>
+        <translation>%1: запущен, чтение таймеров</translation>
+    </message>
+    <message>
+        <source>%1: %2 step %3, try %4, delay %5, DOS 0 ADC %6, best %7</source>
+        <translation>%1: %2 шаг %3, попытка %4, задержка %5, ДОС 0 АЦП %6, лучшее %7</translation>
+    </message>
+    <message>
+        <source>coarse</source>
+        <translation>грубый</translation>
+    </message>
+    <message>
+        <source>fine</source>
+        <translation>точный</translation>
+    </message>
+    <message>
+        <source>%1: the reading still rises at delay %2, the end of the delay's range; no maximum found</source>
+        <translation>%1: показание ещё растёт при задержке %2, конце диапазона задержки; максимум не найден</translation>
+    </message>
+    <message>
+        <source>StrobAuto is OK!</source>
+        <translation>StrobAuto is OK!</translation>
+    </message>
+    <message>
+        <source>%1: done, delay %2</source>
+        <translation>%1: выполнено, задержка %2</translation>
     </message>
 </context>
 <context>
@@ -539,27 +694,27 @@
         <translation>Линия вниз</translation>
     </message>
     <message>
-        <source>&quot;Current, mA&quot; of point %1</source>
+        <source>"Current, mA" of point %1</source>
         <translation>«Ток, мА» точки %1</translation>
     </message>
     <message>
-        <source>&quot;Oil flow, l/min&quot; of point %1</source>
+        <source>"Oil flow, l/min" of point %1</source>
         <translation>«Расход, л/мин» точки %1</translation>
     </message>
     <message>
-        <source>&quot;Correction&quot; of point %1</source>
+        <source>"Correction" of point %1</source>
         <translation>«Коррекция» точки %1</translation>
     </message>
     <message>
-        <source>&quot;Tilt line&quot;</source>
+        <source>"Tilt line"</source>
         <translation>«Наклон линии»</translation>
     </message>
     <message>
-        <source>&quot;Offset Y, L/min&quot;</source>
+        <source>"Offset Y, L/min"</source>
         <translation>«Смещение Y, л/мин»</translation>
     </message>
     <message>
-        <source>&quot;Count of points&quot;</source>
+        <source>"Count of points"</source>
         <translation>«Количество точек»</translation>
     </message>
     <message>
@@ -567,19 +722,19 @@
         <translation>%1 таймера %2</translation>
     </message>
     <message>
-        <source>&quot;Start Order&quot;</source>
+        <source>"Start Order"</source>
         <translation>«Порядок запуска»</translation>
     </message>
     <message>
-        <source>&quot;Prescaler&quot;</source>
+        <source>"Prescaler"</source>
         <translation>«Предделитель»</translation>
     </message>
     <message>
-        <source>&quot;Period&quot;</source>
+        <source>"Period"</source>
         <translation>«Период»</translation>
     </message>
     <message>
-        <source>&quot;Clock Division&quot;</source>
+        <source>"Clock Division"</source>
         <translation>«Деление частоты»</translation>
     </message>
     <message>
@@ -587,11 +742,11 @@
         <translation>%1 таймера %2, канал %3</translation>
     </message>
     <message>
-        <source>&quot;Pulse&quot;</source>
+        <source>"Pulse"</source>
         <translation>«Импульс»</translation>
     </message>
     <message>
-        <source>&quot;Delay&quot;</source>
+        <source>"Delay"</source>
         <translation>«Задержка»</translation>
     </message>
 </context>

@@ -182,7 +182,18 @@ public slots:
     // (none yet)
 
     // --- page_procedures.cpp (forwards to ProceduresPanel) ---
-    // (none yet)
+    /// "Auto Calibrate" / "Auto Strob": start, or cancel the run of the same button.
+    void iBtnCalibrateAuto_click();
+    void iBtnStrobAuto_click();
+    /// The procedures' steps: each runs its step now when the procedure stands at it.
+    void slot_TimerCalibrateAuto_DOS_Offset();
+    void slot_TimerCalibrateAuto_DOS_Amplify1_Plus();
+    void slot_TimerCalibrateAuto_DOS_Amplify1_Minus();
+    void slot_TimerCalibrateAuto_DOS_Amplify2_Plus();
+    void slot_TimerCalibrateAuto_DOS_Amplify2_Minus();
+    void slot_TimerStrobAutoStart();
+    void slot_TimerStrobAutoSettingsRead();
+    void slot_TimerStrobAutoMeasure();
 
 private:
     template <typename T> static T* rowAt(const std::array<T*, kMaxDevices>& row, int i)
