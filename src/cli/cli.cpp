@@ -279,11 +279,14 @@ int runList(Session* s, const QStringList& arguments)
                          QStringLiteral("Lists the controllers of network.ini with their answer to "
                                         "CMD_GET_DEVICE_PARAMETRS."),
                          arguments, true, true);
-    if (code >= 0 || (code = loadControllers(s)) >= 0) {
+    if (code >= 0) {
         return code;
     }
     if (!parser.positionalArguments().isEmpty()) {
         return s->usageError(QStringLiteral("list takes no file or folder"));
+    }
+    if ((code = loadControllers(s)) >= 0) {
+        return code;
     }
     QVector<Controller> selected;
     QString error;
@@ -368,11 +371,14 @@ int runBackup(Session* s, const QStringList& arguments)
                        "formats. A controller that does not answer is reported and skipped; the "
                        "exit code is 0 only when every controller was saved."),
         arguments, true, true);
-    if (code >= 0 || (code = loadControllers(s)) >= 0) {
+    if (code >= 0) {
         return code;
     }
     if (parser.positionalArguments().size() != 1) {
         return s->usageError(QStringLiteral("backup needs one OUTDIR"));
+    }
+    if ((code = loadControllers(s)) >= 0) {
+        return code;
     }
     const QString outDir = parser.positionalArguments().constFirst();
     QVector<Controller> selected;
