@@ -91,14 +91,16 @@ void tst_CliProgram::backupAndListUnderLoss()
     QTemporaryDir dir;
     SimProcess sim;
     QVERIFY(sim.start(dir.path(), {QStringLiteral("--loss"), QStringLiteral("0.3")}));
-    const QStringList link{QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--timeout"),
-                           QStringLiteral("80"), QStringLiteral("--retries"),
-                           QStringLiteral("15")};
+    const QStringList link{QStringLiteral("--data-dir"), dir.path(),
+                           QStringLiteral("--timeout"),  QStringLiteral("80"),
+                           QStringLiteral("--retries"),  QStringLiteral("15")};
 
     Output r = runProgram(QStringList{QStringLiteral("list"), QStringLiteral("--json")} + link);
     QCOMPARE(r.code, 0);
-    const QJsonArray list =
-        QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("controllers")).toArray();
+    const QJsonArray list = QJsonDocument::fromJson(r.out.toUtf8())
+                                .object()
+                                .value(QStringLiteral("controllers"))
+                                .toArray();
     QCOMPARE(list.size(), 3);
     QCOMPARE(list[2].toObject().value(QStringLiteral("serial")).toString(),
              QStringLiteral("ZS-SIM-0003"));
