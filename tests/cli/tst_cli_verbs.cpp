@@ -477,6 +477,16 @@ void tst_CliVerbs::watch()
              qPrintable(last));
     QVERIFY(last.contains(QRegularExpression(QStringLiteral("\\n2  +no answer\\n"))));
 
+    // Without --seconds it runs until it is asked to stop (Ctrl+C in the program).
+    QTimer::singleShot(300, [] { cli::requestStop(); });
+    r = runCli(QStringList{QStringLiteral("watch"), QStringLiteral("--csv"),
+                           QStringLiteral("--controller"), QStringLiteral("1"),
+                           QStringLiteral("--interval"), QStringLiteral("50")} +
+               fleet.common());
+    cli::clearStopRequest();
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.count(QLatin1Char('\n')) >= 4);
+
     fleet.simulator.reset();
     SimFleet failing;
     QVERIFY(failing.start(1, QStringLiteral("127.0.77.66"),
