@@ -32,9 +32,9 @@ constexpr double kRowHeight = 0.7;
 constexpr double kSmallButtonWidth = 0.45;
 constexpr double kReadoutWidth = 1.0;
 constexpr double kSwitchSize = 0.7;
-constexpr double kTilePanelWidth = 1.9;
+constexpr double kTilePanelWidth = 2.1;
 constexpr double kTilePanelHeight = 1.3;
-constexpr double kTileValueWidth = 1.7;
+constexpr double kTileValueWidth = 1.9;
 constexpr double kTileValueHeight = 0.6;
 constexpr double kSchemeWidth = 2.3;
 /// Spacing and margins of the calibration table and the picture frame, pixels: the table is
