@@ -161,6 +161,18 @@
         <source> in Command 0x</source>
         <translation> в команде 0x</translation>
     </message>
+    <message>
+        <source>Settings not stored: no settings received from this controller yet</source>
+        <translation>Настройки не записаны: от этого контроллера ещё не получены настройки</translation>
+    </message>
+    <message>
+        <source>Correction line not stored: none received from this controller yet</source>
+        <translation>Линия коррекции не записана: от этого контроллера она ещё не получена</translation>
+    </message>
+    <message>
+        <source>Timers config not stored: none received from this controller yet</source>
+        <translation>Настройки таймеров не записаны: от этого контроллера они ещё не получены</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -379,6 +391,97 @@
     <message>
         <source>Load Timers Reserve Copy</source>
         <translation>Загрузить резервную копию таймеров</translation>
+    </message>
+</context>
+<context>
+    <name>ModesPage</name>
+    <message>
+        <source>DOS N</source>
+        <translation>ДОС №</translation>
+    </message>
+    <message>
+        <source>MM -</source>
+        <translation>ММ -</translation>
+    </message>
+    <message>
+        <source>ADC -</source>
+        <translation>АЦП -</translation>
+    </message>
+    <message>
+        <source>ADC 0</source>
+        <translation>АЦП 0</translation>
+    </message>
+    <message>
+        <source>ADC +</source>
+        <translation>АЦП +</translation>
+    </message>
+    <message>
+        <source>MM +</source>
+        <translation>ММ +</translation>
+    </message>
+    <message>
+        <source>Kos</source>
+        <translation>Kos</translation>
+    </message>
+    <message>
+        <source>Task</source>
+        <translation>Задание</translation>
+    </message>
+    <message>
+        <source>Dos</source>
+        <translation>ДОС</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>PID</source>
+        <translation>ПИД</translation>
+    </message>
+    <message>
+        <source>OC</source>
+        <translation>ОС</translation>
+    </message>
+    <message>
+        <source>NOL ADC -</source>
+        <translation>НОЛЬ АЦП -</translation>
+    </message>
+    <message>
+        <source>DOS 0 ADC</source>
+        <translation>ДОС 0 АЦП</translation>
+    </message>
+    <message>
+        <source>DOS 1 ADC</source>
+        <translation>ДОС 1 АЦП</translation>
+    </message>
+    <message>
+        <source>CONT 3 ADC</source>
+        <translation>КАН 3 АЦП</translation>
+    </message>
+    <message>
+        <source>DOS Offset</source>
+        <translation>Смещение ДОС</translation>
+    </message>
+    <message>
+        <source>DOS 0 Amplify</source>
+        <translation>Усиление ДОС 0</translation>
+    </message>
+    <message>
+        <source>DOS 1 Amplify</source>
+        <translation>Усиление ДОС 1</translation>
+    </message>
+    <message>
+        <source>PWM</source>
+        <translation>ШИМ</translation>
+    </message>
+    <message>
+        <source>PWM Emulate</source>
+        <translation>Эмуляция ШИМ</translation>
+    </message>
+    <message>
+        <source>No live ADC code for row %1</source>
+        <translation>Нет текущего кода АЦП для строки %1</translation>
     </message>
 </context>
 <context>

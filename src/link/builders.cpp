@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QWidget>
@@ -308,6 +309,72 @@ void enableGraphFrames(const PageWidgets& pages, const std::array<bool, kRows>& 
     }
 }
 
+/// The last record of one kind that was applied to the pages for a controller: received from
+/// it, or loaded from a reserve copy while it was selected. The images are built on top of it,
+/// so a field that no page shows (yet) goes back to the controller as it came, never as zero.
+/// It belongs to one shared data object and one controller index; for any other selection it
+/// is forgotten.
+template <typename Record> struct ControllerRecord {
+    QPointer<cGlobalData> owner;
+    int controller = -1;
+    bool valid = false;
+    Record record;
+
+    void remember(cGlobalData* data, const Record& applied)
+    {
+        owner = data;
+        controller = data->selectedController;
+        valid = true;
+        record = applied;
+    }
+    void forget()
+    {
+        owner = nullptr;
+        controller = -1;
+        valid = false;
+    }
+    /// The record when it belongs to `data`'s selected controller; null (and forgotten)
+    /// otherwise.
+    const Record* baseFor(const cGlobalData* data)
+    {
+        if (!valid) {
+            return nullptr;
+        }
+        if (data == nullptr || owner.isNull() || owner.data() != data ||
+            controller != data->selectedController) {
+            forget();
+            return nullptr;
+        }
+        return &record;
+    }
+};
+
+ControllerRecord<ZozideSettings>& settingsBase()
+{
+    static ControllerRecord<ZozideSettings> base;
+    return base;
+}
+
+ControllerRecord<CorrectionLine>& correctionLineBase()
+{
+    static ControllerRecord<CorrectionLine> base;
+    return base;
+}
+
+ControllerRecord<TimerConfigAllValue>& timersBase()
+{
+    static ControllerRecord<TimerConfigAllValue> base;
+    return base;
+}
+
+/// A store command that would write fields the pages do not hold is not sent: the reason goes
+/// to the status line and the log.
+void holdStore(cGlobalData* data, const QString& reason)
+{
+    data->showStatus(reason);
+    data->printLog(reason, QStringLiteral("W"));
+}
+
 /// The run-long settings send image; starts all zero.
 ZozideSettings& settingsImage()
 {
@@ -328,12 +395,39 @@ void resetSettingsImage()
     ZozideSettings zero;
     zero.header = PacketHeader{};
     settingsImage() = zero;
+    forgetControllerRecords();
+}
+
+void forgetControllerRecords()
+{
+    settingsBase().forget();
+    correctionLineBase().forget();
+    timersBase().forget();
+}
+
+bool hasSettingsBase(const cGlobalData* data)
+{
+    return settingsBase().baseFor(data) != nullptr;
+}
+
+bool hasCorrectionLineBase(const cGlobalData* data)
+{
+    return correctionLineBase().baseFor(data) != nullptr;
+}
+
+bool hasTimersBase(const cGlobalData* data)
+{
+    return timersBase().baseFor(data) != nullptr;
 }
 
 QByteArray buildSettingsImage(cGlobalData* data)
 {
     ZozideSettings& image = settingsImage();
     if (data != nullptr) {
+        if (const ZozideSettings* base = settingsBase().baseFor(data)) {
+            image = *base;
+            image.header = PacketHeader{};
+        }
         LocalSettings& local = data->localSettings;
         const PageWidgets& pages = data->pages;
 
@@ -405,19 +499,24 @@ QByteArray buildSettingsImage(cGlobalData* data)
 QByteArray buildCorrectionLineImage(const cGlobalData* data)
 {
     CorrectionLine line;
+    if (const CorrectionLine* base = correctionLineBase().baseFor(data)) {
+        line = *base;
+    }
     if (data != nullptr) {
         const PageWidgets& pages = data->pages;
-        const auto valueOf = [](const cParameter* parameter) {
-            return parameter != nullptr ? float(parameter->value()) : 0.0f;
+        const auto take = [](const cParameter* parameter, float* field) {
+            if (parameter != nullptr) {
+                *field = float(parameter->value());
+            }
         };
         for (int j = 0; j < CorrectionLine::kPoints; ++j) {
             CorrectionPoint& point = line.points[size_t(j)];
-            point.current = valueOf(pages.corrCurrent[size_t(j)]);
-            point.oilFlow = valueOf(pages.corrOilFlow[size_t(j)]);
-            point.correction = valueOf(pages.corrCorrection[size_t(j)]);
+            take(pages.corrCurrent[size_t(j)], &point.current);
+            take(pages.corrOilFlow[size_t(j)], &point.oilFlow);
+            take(pages.corrCorrection[size_t(j)], &point.correction);
         }
-        line.tilt = valueOf(pages.corrTilt);
-        line.offsetY = valueOf(pages.corrOffsetY);
+        take(pages.corrTilt, &line.tilt);
+        take(pages.corrOffsetY, &line.offsetY);
         if (pages.corrCount != nullptr) {
             line.count = truncToByte(pages.corrCount->value());
         }
@@ -429,10 +528,15 @@ QByteArray buildCorrectionLineImage(const cGlobalData* data)
 QByteArray buildTimersImage(const cGlobalData* data)
 {
     TimerConfigAllValue timers;
+    if (const TimerConfigAllValue* base = timersBase().baseFor(data)) {
+        timers = *base;
+    }
     if (data != nullptr) {
         const PageWidgets& pages = data->pages;
-        const auto intOf = [](const cParameter* parameter) {
-            return parameter != nullptr ? truncToInt32(parameter->value()) : 0;
+        const auto take = [](const cParameter* parameter, qint32* field) {
+            if (parameter != nullptr) {
+                *field = truncToInt32(parameter->value());
+            }
         };
         for (int t = 0; t < TimerConfigAllValue::kTimers; ++t) {
             const auto ti = size_t(t);
@@ -440,17 +544,17 @@ QByteArray buildTimersImage(const cGlobalData* data)
                 timers.startOrder[ti] = truncToByte(order->value());
             }
             TimerConfig& timer = timers.timers[ti];
-            timer.prescaler = intOf(pages.timerPrescaler[ti]);
-            timer.period = intOf(pages.timerPeriod[ti]);
-            timer.clockDivision = intOf(pages.timerClockDivision[ti]);
+            take(pages.timerPrescaler[ti], &timer.prescaler);
+            take(pages.timerPeriod[ti], &timer.period);
+            take(pages.timerClockDivision[ti], &timer.clockDivision);
             for (int c = 0; c < TimerConfig::kChannels; ++c) {
                 const auto ci = size_t(c);
                 TimerChannel& channel = timer.channels[ci];
                 if (const QLineEdit* name = pages.channelName[ti][ci]) {
                     channel.setNameText(name->text());
                 }
-                channel.pulse = intOf(pages.channelPulse[ti][ci]);
-                channel.delay = intOf(pages.channelDelay[ti][ci]);
+                take(pages.channelPulse[ti][ci], &channel.pulse);
+                take(pages.channelDelay[ti][ci], &channel.delay);
                 if (const cSwitcher* polar = pages.channelPolar[ti][ci]) {
                     channel.polar = switchByte(polar);
                 }
@@ -470,6 +574,7 @@ void applySettingsRecord(cGlobalData* data, const ZozideSettings& record)
         return;
     }
     const ApplyingRecordScope applying(data);
+    settingsBase().remember(data, record);
     LocalSettings& local = data->localSettings;
     const PageWidgets& pages = data->pages;
     ZozideSettings source = record; // the row accessors hand out references
@@ -560,6 +665,7 @@ void applyCorrectionLineRecord(cGlobalData* data, const CorrectionLine& record)
         return;
     }
     const ApplyingRecordScope applying(data);
+    correctionLineBase().remember(data, record);
     const PageWidgets& pages = data->pages;
     const QString name = QStringLiteral("CorrectionLine");
     for (int j = 0; j < CorrectionLine::kPoints; ++j) {
@@ -596,6 +702,7 @@ void applyTimersRecord(cGlobalData* data, const TimerConfigAllValue& record)
         return;
     }
     const ApplyingRecordScope applying(data);
+    timersBase().remember(data, record);
     const PageWidgets& pages = data->pages;
     const QString name = QStringLiteral("TimerConfigAllValue");
     for (int t = 0; t < TimerConfigAllValue::kTimers; ++t) {
@@ -710,6 +817,11 @@ void FClient::buildSettings(bool store, QByteArray* out)
     }
     auto* bytes = reinterpret_cast<quint8*>(image.data());
     if (store) {
+        if (!builders::hasSettingsBase(m_data)) {
+            holdStore(m_data,
+                      tr("Settings not stored: no settings received from this controller yet"));
+            return;
+        }
         target->send_CMD_SET_ZOZIDE_SETTINGS(bytes);
     } else {
         target->send_CMD_TEMP_UPD_ZOZIDE_SETTINGS(bytes);
@@ -723,9 +835,15 @@ void FClient::buildCorrectionLine(QByteArray* out)
         *out = image;
         return;
     }
-    if (FClient* target = m_data != nullptr ? m_data->selectedClient() : nullptr) {
-        target->send_CMD_SET_CORRECTION_LINE(reinterpret_cast<quint8*>(image.data()));
+    FClient* target = m_data != nullptr ? m_data->selectedClient() : nullptr;
+    if (target == nullptr) {
+        return;
     }
+    if (!builders::hasCorrectionLineBase(m_data)) {
+        holdStore(m_data, tr("Correction line not stored: none received from this controller yet"));
+        return;
+    }
+    target->send_CMD_SET_CORRECTION_LINE(reinterpret_cast<quint8*>(image.data()));
 }
 
 void FClient::buildTimers(QByteArray* out)
@@ -735,9 +853,15 @@ void FClient::buildTimers(QByteArray* out)
         *out = image;
         return;
     }
-    if (FClient* target = m_data != nullptr ? m_data->selectedClient() : nullptr) {
-        target->send_CMD_SET_TIMERS_CONFIG(reinterpret_cast<quint8*>(image.data()));
+    FClient* target = m_data != nullptr ? m_data->selectedClient() : nullptr;
+    if (target == nullptr) {
+        return;
     }
+    if (!builders::hasTimersBase(m_data)) {
+        holdStore(m_data, tr("Timers config not stored: none received from this controller yet"));
+        return;
+    }
+    target->send_CMD_SET_TIMERS_CONFIG(reinterpret_cast<quint8*>(image.data()));
 }
 
 void FClient::applySettings(const ZozideSettings& record)

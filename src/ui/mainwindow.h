@@ -155,7 +155,10 @@ public slots:
     // the page's own file.
 
     // --- page_modes.cpp (forwards to ModesPage) ---
-    // (none yet)
+    /// The sensor-table store; the sending parameter button decides the point capture.
+    void iParDosSetupMM_click(double* value);
+    /// A feedback "OC" switch was clicked: wiring picture and regulator frames.
+    void iSwZozideBackConnection_click(cSwitcher* sender);
 
     // --- page_inputsignal.cpp (forwards to InputSignalPage) ---
     // (none yet)

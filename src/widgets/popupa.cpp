@@ -50,6 +50,17 @@ SizeMode sizeModeFor(int mode)
     }
 }
 
+/// "min..max" of the parameter's range: fixed notation with 2 decimals, or general with 6 digits.
+QString rangeOf(const cParameter* p, bool fixedNotation)
+{
+    const auto format = [fixedNotation](double x) {
+        return fixedNotation ? QString::number(x, 'f', 2) : QString::number(x, 'g', 6);
+    };
+    return format(p->minimum()) + QStringLiteral("..") + format(p->maximum());
+}
+
+const QChar kMinus = QLatin1Char('-');
+
 } // namespace
 
 PopupA::PopupA(QWidget* owner)
@@ -84,12 +95,15 @@ void PopupA::buildKeys()
     m_keys[KeyCancel] = new QPushButton(tr("Cancel"), this);
     m_keys[KeyClean] = new QPushButton(tr("Clean"), this);
     m_keys[KeyOk] = new QPushButton(tr("OK"), this);
+    m_keys[KeySign] = new QPushButton(QStringLiteral("\u00B1"), this);
+    m_keys[KeySign]->setVisible(false);
 
     const QString grey = keyStyle(100, 100, 100, 150, 150, 150);
     for (int digit = 0; digit <= 9; ++digit) {
         m_keys[size_t(digit)]->setStyleSheet(grey);
     }
     m_keys[KeyPoint]->setStyleSheet(grey);
+    m_keys[KeySign]->setStyleSheet(grey);
     m_keys[KeyCancel]->setStyleSheet(keyStyle(180, 100, 100, 200, 150, 150));
     m_keys[KeyClean]->setStyleSheet(keyStyle(180, 180, 100, 200, 200, 150));
     m_keys[KeyOk]->setStyleSheet(keyStyle(100, 180, 100, 150, 200, 150));
@@ -138,6 +152,7 @@ void PopupA::buildKeys()
     connect(m_keys[KeyCancel], &QPushButton::clicked, this, &PopupA::pbCancel_clicked);
     connect(m_keys[KeyClean], &QPushButton::clicked, this, &PopupA::pbDel_clicked);
     connect(m_keys[KeyPoint], &QPushButton::clicked, this, &PopupA::pbDot_clicked);
+    connect(m_keys[KeySign], &QPushButton::clicked, this, &PopupA::pbSign_clicked);
     connect(m_entry, &QLineEdit::returnPressed, this, &PopupA::pbOK_clicked);
 }
 
@@ -165,6 +180,7 @@ void PopupA::setSizeMode(int mode)
         m_keys[size_t(digit)]->setFixedSize(width, height);
     }
     m_keys[KeyPoint]->setFixedSize(width, height);
+    m_keys[KeySign]->setFixedSize(width, height);
     m_keys[KeyClean]->setFixedSize(width, height);
     m_keys[KeyCancel]->setFixedSize(width, 2 * height + spacing);
     m_keys[KeyOk]->setFixedSize(width, 2 * height + spacing);
@@ -178,13 +194,21 @@ void PopupA::setSizeMode(int mode)
 
 void PopupA::placeZeroKey()
 {
-    // Without the point key (text mode) key 0 takes its place.
+    // Without the point key (text mode) key 0 takes its place; with the sign key (a range
+    // below zero) key 0 gives it its left half.
     const bool numeric = m_parameter == nullptr || m_parameter->isNumeric();
+    const bool sign = signAllowed();
     const int width = m_keyWidth;
     const int spacing = m_spacing;
     QPushButton* zero = m_keys[0];
+    QPushButton* signKey = m_keys[KeySign];
     m_keyGrid->removeWidget(zero);
-    if (numeric) {
+    m_keyGrid->removeWidget(signKey);
+    if (sign) {
+        zero->setFixedSize(width, m_keyHeight);
+        m_keyGrid->addWidget(signKey, 5, 0, 1, 1, kCellAlignment);
+        m_keyGrid->addWidget(zero, 5, 1, 1, 1, kCellAlignment);
+    } else if (numeric) {
         zero->setFixedSize(2 * width + spacing, m_keyHeight);
         m_keyGrid->addWidget(zero, 5, 0, 1, 2, kCellAlignment);
     } else {
@@ -192,6 +216,8 @@ void PopupA::placeZeroKey()
         m_keyGrid->addWidget(zero, 5, 0, 1, 3, kCellAlignment);
     }
     m_keys[KeyPoint]->setVisible(numeric);
+    signKey->setVisible(sign);
+    fitButtonFont(zero, kKeyMargin);
 }
 
 void PopupA::setParameter(cParameter* p)
@@ -209,10 +235,21 @@ void PopupA::setParameter(cParameter* p)
 
 QString PopupA::rangeText(bool fixedNotation) const
 {
-    const auto format = [fixedNotation](double x) {
-        return fixedNotation ? QString::number(x, 'f', 2) : QString::number(x, 'g', 6);
-    };
-    return format(m_parameter->minimum()) + QStringLiteral("..") + format(m_parameter->maximum());
+    return rangeOf(m_parameter, fixedNotation);
+}
+
+QString PopupA::outOfRangeText(const QString& entry, const cParameter* p)
+{
+    if (p == nullptr) {
+        return QString();
+    }
+    return entry + QStringLiteral(" ") + tr("out of") + QStringLiteral(" [") +
+           rangeOf(p, p->isNumeric()) + QStringLiteral("]");
+}
+
+bool PopupA::signAllowed() const
+{
+    return m_parameter != nullptr && m_parameter->isNumeric() && m_parameter->minimum() < 0;
 }
 
 void PopupA::setPrompt(const QString& text)
@@ -270,6 +307,9 @@ void PopupA::pressKey(int code)
     case KeyClean:
         m_entry->setText(QString());
         break;
+    case KeySign:
+        pressSign();
+        break;
     default:
         break;
     }
@@ -282,20 +322,39 @@ void PopupA::pressDigit(int digit)
         m_fresh = false;
     }
     const QString entry = m_entry->text();
+    // The limits count the number, not its sign.
+    const bool negative = entry.startsWith(kMinus);
+    const QString sign = negative ? QString(kMinus) : QString();
+    const QString number = negative ? entry.mid(1) : entry;
     const QString typed = QString::number(digit);
-    const bool hasPoint = entry.contains(QLatin1Char('.'));
+    const bool hasPoint = number.contains(QLatin1Char('.'));
     // At most four digits before the point; an entry with a point at most eight characters.
-    if (entry.size() <= 3 && !hasPoint) {
-        m_entry->setText(entry == QLatin1String("0") ? typed : entry + typed);
-    } else if (entry.size() <= 7 && hasPoint) {
+    if (number.size() <= 3 && !hasPoint) {
+        m_entry->setText(sign + (number == QLatin1String("0") ? typed : number + typed));
+    } else if (number.size() <= 7 && hasPoint) {
         m_entry->setText(entry + typed);
     }
+}
+
+void PopupA::pressSign()
+{
+    if (!signAllowed()) {
+        return;
+    }
+    if (m_fresh) {
+        m_entry->setText(QString(kMinus));
+        m_fresh = false;
+        return;
+    }
+    const QString entry = m_entry->text();
+    m_entry->setText(entry.startsWith(kMinus) ? entry.mid(1) : kMinus + entry);
 }
 
 void PopupA::pressOk()
 {
     const QString entry = m_entry->text();
-    if (entry.isEmpty() || entry.indexOf(QLatin1Char('.')) == entry.size() - 1) {
+    if (entry.isEmpty() || entry == QString(kMinus) ||
+        entry.indexOf(QLatin1Char('.')) == entry.size() - 1) {
         return;
     }
     cParameter* p = m_parameter;
@@ -382,6 +441,10 @@ void PopupA::pbCancel_clicked()
 void PopupA::pbDel_clicked()
 {
     pressKey(KeyClean);
+}
+void PopupA::pbSign_clicked()
+{
+    pressKey(KeySign);
 }
 
 void PopupA::showEvent(QShowEvent* event)

@@ -14,22 +14,41 @@ class cParameter;
 /// The one on-screen numeric keypad of the program, reused for every cParameter.
 ///
 /// The owner opens it: echo mode, position, setParameter(), show(). Digits, point and "Clean"
-/// edit the entry; "OK" writes an acceptable entry into the parameter as a confirmed value (the
-/// parameter emits its change signal) and closes; an unacceptable entry shows the range error and
-/// keeps the keypad open; "Cancel" closes without change.
+/// edit the entry; the sign key "±" (shown only for a parameter whose range reaches below zero)
+/// toggles a leading minus; "OK" writes an acceptable entry into the parameter as a confirmed value
+/// (the parameter emits its change signal) and closes; an unacceptable entry shows the range error
+/// and keeps the keypad open; "Cancel" closes without change.
 class PopupA : public QWidget {
     Q_OBJECT
 public:
     /// Key codes of pressKey().
-    enum KeyCode { KeyPoint = 10, KeyCancel = 11, KeyOk = 12, KeyClean = 13, KeyCount = 14 };
+    enum KeyCode {
+        KeyPoint = 10,
+        KeyCancel = 11,
+        KeyOk = 12,
+        KeyClean = 13,
+        KeySign = 14,
+        KeyCount = 15
+    };
 
     explicit PopupA(QWidget* owner);
 
     /// Prepares the keypad for one parameter: point key, prompt with the range, entry = the
     /// parameter's current text; the next digit starts a new entry.
     void setParameter(cParameter* p);
-    /// The common key handler: 0..9 digits, 10 point, 11 Cancel, 12 OK, 13 Clean.
+    /// The common key handler: 0..9 digits, 10 point, 11 Cancel, 12 OK, 13 Clean, 14 sign.
+    ///
+    /// The sign key acts only where the parameter's range reaches below zero. On a fresh entry
+    /// it starts a new one with just the minus ("±", "5" gives -5); otherwise it adds or removes
+    /// the leading minus of the entry as it stands. The minus does not count towards the digit
+    /// limits, and an entry of just the minus is as incomplete as an empty one (OK does
+    /// nothing).
     void pressKey(int code);
+    /// The range message the keypad shows for a refused entry ("4096 out of [0.00..4095.00]"),
+    /// for the pages that refuse a value the program would write into `p`.
+    static QString outOfRangeText(const QString& entry, const cParameter* p);
+    /// Whether the sign key is offered for the parameter being edited.
+    bool signAllowed() const;
     /// Sets the prompt text and fits its font.
     void setPrompt(const QString& text);
     void setEntryText(const QString& text);
@@ -63,6 +82,7 @@ public slots:
     void pbDot_clicked();
     void pbCancel_clicked();
     void pbDel_clicked();
+    void pbSign_clicked();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,6 +92,7 @@ private:
     void buildKeys();
     void placeZeroKey();
     void pressDigit(int digit);
+    void pressSign();
     void pressOk();
     QString rangeText(bool fixedNotation) const;
 

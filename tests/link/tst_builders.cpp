@@ -7,7 +7,11 @@
 #include "link/records.h"
 #include "pagefixture.h"
 
+#include "link/settingsfiles.h"
+
+#include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtEndian>
 #include <QtTest>
@@ -109,6 +113,82 @@ ZozideSettings sampleRecord()
     return r;
 }
 
+// Random answers laid out by hand: every field at its offset, reserved bytes zero.
+
+QByteArray answerHeader(quint8 code, int size)
+{
+    QByteArray bytes(size, '\0');
+    bytes[0] = char(code);
+    qToLittleEndian<quint16>(quint16(size), bytes.data() + 2);
+    return bytes;
+}
+
+float randomFloat(QRandomGenerator* random)
+{
+    return float((random->generateDouble() - 0.5) * 20000.0);
+}
+
+QByteArray randomSettingsAnswer(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes = answerHeader(0x0D, 320);
+    const auto floats = [&](int from, int to, int step) {
+        for (int offset = from; offset <= to; offset += step) {
+            putF32(&bytes, offset, randomFloat(&random));
+        }
+    };
+    floats(8, 28, 4);    // mmPlus, mmMinus
+    floats(32, 72, 8);   // adcPlus, adcMinus
+    floats(80, 204, 4);  // nolAdc, pwmPlus, pwmMinus, the regulator coefficients
+    floats(212, 216, 4); // dac4mA, dac20mA
+    floats(224, 240, 4); // input-signal calibration
+    floats(248, 280, 4); // levels, spare value, TASK
+    floats(288, 292, 4); // no-sensing zone
+    floats(300, 312, 4); // suppression, kos
+    for (int offset : {208, 209, 210, 220, 244, 246, 247, 284, 285, 286, 296, 316}) {
+        bytes[offset] = char(random.bounded(2));
+    }
+    bytes[245] = char(random.bounded(4)); // input range
+    return bytes;
+}
+
+QByteArray randomCorrectionLineAnswer(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes = answerHeader(0x20, 500);
+    for (int offset = 8; offset <= 492; offset += 4) {
+        putF32(&bytes, offset, randomFloat(&random));
+    }
+    bytes[496] = char(random.bounded(41));
+    return bytes;
+}
+
+QByteArray randomTimersAnswer(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes = answerHeader(0x22, 736);
+    for (int t = 0; t < 5; ++t) {
+        bytes[9 + t] = char(random.bounded(256));
+        const int timer = 16 + 144 * t;
+        for (int k = 0; k < 3; ++k) {
+            qToLittleEndian<qint32>(qint32(random.generate()), bytes.data() + timer + 4 * k);
+        }
+        for (int c = 0; c < 4; ++c) {
+            const int channel = timer + 16 + 32 * c;
+            const int length = int(random.bounded(16));
+            for (int k = 0; k < length; ++k) {
+                bytes[channel + k] = char('A' + random.bounded(26));
+            }
+            for (int k = 0; k < 3; ++k) {
+                qToLittleEndian<qint32>(qint32(random.generate()),
+                                        bytes.data() + channel + 16 + 4 * k);
+            }
+            bytes[channel + 28] = char(random.bounded(256));
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 class tst_Builders : public QObject {
@@ -133,6 +213,9 @@ private slots:
     void timersGoldenLayout();
     void applyTimers();
     void sends();
+    void noFieldZeroedWithoutWidgets_data();
+    void noFieldZeroedWithoutWidgets();
+    void recordsOfAnotherControllerAreNotUsed();
 
 private:
     std::unique_ptr<cGlobalData> data;
@@ -649,6 +732,24 @@ void tst_Builders::sends()
     clientA->buildSettings(false);
     expectOnly(&peerA, 0x0E, 320);
 
+    // The store commands wait for the controller's own records (a marker shows that nothing
+    // went out before it).
+    clientB->buildSettings(true);
+    clientA->buildCorrectionLine();
+    clientA->buildTimers();
+    QCOMPARE(data->statusLabel->text(),
+             QStringLiteral("Timers config not stored: none received from this controller yet"));
+    const QString log = pages->log();
+    QVERIFY(log.contains(
+        QStringLiteral("\tW\tSettings not stored: no settings received from this controller yet")));
+    QVERIFY(log.contains(
+        QStringLiteral("\tW\tCorrection line not stored: none received from this controller yet")));
+    clientA->buildSettings(false);
+    expectOnly(&peerA, 0x0E, 320);
+
+    clientA->applySettings(sampleRecord());
+    clientA->applyCorrectionLine(CorrectionLine{});
+    clientA->applyTimers(TimerConfigAllValue{});
     clientB->buildSettings(true); // B builds, A is selected
     expectOnly(&peerA, 0x0C, 320);
     clientA->buildCorrectionLine();
@@ -657,6 +758,7 @@ void tst_Builders::sends()
     expectOnly(&peerA, 0x21, 736);
 
     data->selectedController = 1;
+    clientA->applyTimers(TimerConfigAllValue{});
     clientA->buildTimers();
     expectOnly(&peerB, 0x21, 736);
     QVERIFY(!peerA.hasPendingDatagrams());
@@ -669,6 +771,95 @@ void tst_Builders::sends()
     clientA->buildSettings(false);
     expectOnly(&peerA, 0x0E, 320);
     QVERIFY(!peerB.hasPendingDatagrams());
+}
+
+void tst_Builders::noFieldZeroedWithoutWidgets_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {3u, 99u, 31337u}) {
+        QTest::newRow(qPrintable(QString::number(seed))) << seed;
+    }
+}
+
+// With no page widget registered, the three records built after the controller's answers (for
+// the push, "Save to Zozide", "Save Timers config" and the reserve copies) are the answers
+// themselves: no field goes out as zero.
+void tst_Builders::noFieldZeroedWithoutWidgets()
+{
+    QFETCH(quint32, seed);
+    pages.reset();
+    pages = std::make_unique<PageFixture>(data.get(), false);
+    const QByteArray settings = randomSettingsAnswer(seed);
+    const QByteArray line = randomCorrectionLineAnswer(seed + 1);
+    const QByteArray timers = randomTimersAnswer(seed + 2);
+    for (const QByteArray& answer : {settings, line, timers}) {
+        clientA->dispatch(reinterpret_cast<const quint8*>(answer.constData()), answer.size());
+    }
+    QVERIFY(builders::hasSettingsBase(data.get()));
+
+    QByteArray built;
+    clientA->buildSettings(false, &built);
+    QCOMPARE(built.mid(8).toHex(), settings.mid(8).toHex());
+    clientA->buildSettings(true, &built);
+    QCOMPARE(built.mid(8).toHex(), settings.mid(8).toHex());
+    clientA->buildCorrectionLine(&built);
+    QCOMPARE(built.mid(8).toHex(), line.mid(8).toHex());
+    clientA->buildTimers(&built);
+    QCOMPARE(built.mid(8).toHex(), timers.mid(8).toHex());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString clps = dir.filePath(QStringLiteral("copy.clps"));
+    const QString clpt = dir.filePath(QStringLiteral("copy.clpt"));
+    QVERIFY(settingsfiles::saveSettingsReserveCopyFile(data.get(), clps));
+    QVERIFY(settingsfiles::saveTimersReserveCopyFile(data.get(), clpt));
+    QFile settingsCopy(clps);
+    QVERIFY(settingsCopy.open(QIODevice::ReadOnly));
+    const QByteArray copy = settingsCopy.readAll();
+    QCOMPARE(copy.mid(8, 312).toHex(), settings.mid(8).toHex());
+    QCOMPARE(copy.mid(328).toHex(), line.mid(8).toHex());
+    QFile timersCopy(clpt);
+    QVERIFY(timersCopy.open(QIODevice::ReadOnly));
+    QCOMPARE(timersCopy.readAll().mid(8).toHex(), timers.mid(8).toHex());
+
+    // A loaded reserve copy becomes the base in turn: its fields go out as the file has them.
+    const QByteArray other = randomSettingsAnswer(seed + 3);
+    QByteArray file = other.left(320) + line;
+    std::memset(file.data(), 0, 8);
+    std::memset(file.data() + 320, 0, 8);
+    settingsCopy.close();
+    {
+        QFile out(clps);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+    }
+    QCOMPARE(settingsfiles::loadSettingsReserveCopyFile(data.get(), clps), LoadResult::Loaded);
+    clientA->buildSettings(true, &built);
+    QCOMPARE(built.mid(8).toHex(), other.mid(8).toHex());
+}
+
+// Records applied while another controller was selected are not built on, and the store
+// commands are held until the selected controller's own have arrived.
+void tst_Builders::recordsOfAnotherControllerAreNotUsed()
+{
+    pages.reset();
+    pages = std::make_unique<PageFixture>(data.get(), false);
+    const QByteArray settings = randomSettingsAnswer(5);
+    clientA->dispatch(reinterpret_cast<const quint8*>(settings.constData()), settings.size());
+    clientA->applyTimers(TimerConfigAllValue{});
+    QVERIFY(builders::hasSettingsBase(data.get()));
+    QVERIFY(builders::hasTimersBase(data.get()));
+    QVERIFY(!builders::hasCorrectionLineBase(data.get()));
+
+    data->selectedController = 1;
+    QVERIFY(!builders::hasSettingsBase(data.get()));
+    QVERIFY(!builders::hasTimersBase(data.get()));
+    QByteArray built;
+    clientB->buildTimers(&built);
+    QCOMPARE(built.mid(8), QByteArray(736 - 8, '\0'));
+
+    clientB->dispatch(reinterpret_cast<const quint8*>(settings.constData()), settings.size());
+    QVERIFY(builders::hasSettingsBase(data.get())); // B's own answer
 }
 
 QTEST_MAIN(tst_Builders)

@@ -147,6 +147,13 @@ void tst_SettingsButtons::commands()
     MainWindow* w = h.window.get();
     QTest::mouseClick(w->deviceSelectSwitch(1)->button(), Qt::LeftButton);
     h.drainAll();
+    // The store buttons build on the selected controller's own records: it answers first.
+    QSignalSpy answered(h.data->clients[1], &FClient::datagramReceived);
+    for (const QByteArray& record :
+         {uitest::answer(0x0D, 320), uitest::answer(0x20, 500), uitest::answer(0x22, 736)}) {
+        QVERIFY(h.reply(1, record));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 3, 5000);
 
     auto* b = w->findChild<QPushButton*>(button);
     QVERIFY(b != nullptr);

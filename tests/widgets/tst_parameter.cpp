@@ -58,7 +58,7 @@ struct Bench {
         keypad->setParameter(p);
         keypad->show();
     }
-    /// Presses keys by character: digits, '.' point, 'C' Clean, 'O' OK, 'X' Cancel.
+    /// Presses keys by character: digits, '.' point, 'C' Clean, 'O' OK, 'X' Cancel, '±' sign.
     void press(const QString& keys)
     {
         for (const QChar key : keys) {
@@ -72,6 +72,8 @@ struct Bench {
                 keypad->pressKey(PopupA::KeyOk);
             } else if (key == QLatin1Char('X')) {
                 keypad->pressKey(PopupA::KeyCancel);
+            } else if (key == QChar(0x00B1)) {
+                keypad->pressKey(PopupA::KeySign);
             }
         }
     }
@@ -105,6 +107,7 @@ private slots:
     void keypadGeometry_data();
     void keypadGeometry();
     void keypadKeyPlacement();
+    void signKeyPlacementAndClicks();
     void hiddenCaptionStaysHidden();
     void deletedParameterIsForgotten();
 };
@@ -194,6 +197,48 @@ void TestParameter::keySequences_data()
         << "150"
         << "150 out of [0..100]"
         << "25" << 0 << true;
+
+    // The sign key, where the range reaches below zero.
+    const QString pwmPrompt = QStringLiteral("Value [-2624..0]");
+    QTest::newRow("sign first starts a negative entry")
+        << true << -2624.0 << 0.0 << "±2624O"
+        << "-2624" << pwmPrompt << "-2624" << 1 << false;
+    QTest::newRow("sign toggles a typed entry") << true << -2624.0 << 0.0 << "12±"
+                                                << "-12" << pwmPrompt << "25" << 0 << true;
+    QTest::newRow("sign twice gives the entry back") << true << -2624.0 << 0.0 << "12±±"
+                                                     << "12" << pwmPrompt << "25" << 0 << true;
+    QTest::newRow("the sign does not count towards four digits")
+        << true << -2624.0 << 0.0 << "±12345"
+        << "-1234" << pwmPrompt << "25" << 0 << true;
+    QTest::newRow("the sign does not count towards eight characters")
+        << true << -99999.9 << 99999.9 << "±1.2345678"
+        << "-1.234567"
+        << "Value [-99999.9..99999.9]"
+        << "25" << 0 << true;
+    QTest::newRow("a negative lone 0 is replaced") << true << -2624.0 << 0.0 << "±05"
+                                                   << "-5" << pwmPrompt << "25" << 0 << true;
+    QTest::newRow("OK on a lone minus does nothing") << true << -2624.0 << 0.0 << "±O"
+                                                     << "-" << pwmPrompt << "25" << 0 << true;
+    QTest::newRow("a negative entry below the range is refused") << true << -100.0 << 0.0 << "±150O"
+                                                                 << "-150"
+                                                                 << "-150 out of [-100.00..0.00]"
+                                                                 << "25" << 0 << true;
+    QTest::newRow("after the range error the sign starts afresh")
+        << true << -100.0 << 0.0 << "±150O±7O"
+        << "-7"
+        << "-150 out of [-100.00..0.00]"
+        << "-7" << 1 << false;
+    QTest::newRow("negative point entry") << true << -10.0 << 10.0 << "±.5O"
+                                          << "-.5"
+                                          << "Value [-10..10]"
+                                          << "-1" << 1 << false;
+    QTest::newRow("no sign where the range starts at zero")
+        << true << 0.0 << 100.0 << "12±"
+        << "12" << numericPrompt << "25" << 0 << true;
+    QTest::newRow("text mode has no sign") << false << -99999.0 << 99999.0 << "±7"
+                                           << "7"
+                                           << "Value [-99999.00..99999.00]"
+                                           << "25" << 0 << true;
 }
 
 void TestParameter::keySequences()
@@ -383,13 +428,17 @@ void TestParameter::openingPreparesPromptAndEntry_data()
     QTest::addColumn<QString>("prompt");
     QTest::addColumn<bool>("pointShown");
     QTest::addColumn<int>("zeroColumns");
+    QTest::addColumn<bool>("signShown");
 
-    QTest::newRow("numeric, access code") << true << "Password for settings" << 0.0 << 99999.0
-                                          << "Password for settings [0..99999]" << true << 2;
+    QTest::newRow("numeric, access code")
+        << true << "Password for settings" << 0.0 << 99999.0 << "Password for settings [0..99999]"
+        << true << 2 << false;
     QTest::newRow("numeric, default range")
-        << true << "Kp" << -99999.9 << 99999.9 << "Kp [-99999.9..99999.9]" << true << 2;
+        << true << "Kp" << -99999.9 << 99999.9 << "Kp [-99999.9..99999.9]" << true << 1 << true;
+    QTest::newRow("numeric, negative only")
+        << true << "PWM -" << -2624.0 << 0.0 << "PWM - [-2624..0]" << true << 1 << true;
     QTest::newRow("text mode") << false << "Period" << 0.0 << 99999.0 << "Period [0.00..99999.00]"
-                               << false << 3;
+                               << false << 3 << false;
 }
 
 void TestParameter::openingPreparesPromptAndEntry()
@@ -400,6 +449,7 @@ void TestParameter::openingPreparesPromptAndEntry()
     QFETCH(double, maximum);
     QFETCH(bool, pointShown);
     QFETCH(int, zeroColumns);
+    QFETCH(bool, signShown);
 
     Bench bench;
     cParameter* p = numeric ? bench.numeric(25, 1, minimum, maximum, caption)
@@ -409,7 +459,9 @@ void TestParameter::openingPreparesPromptAndEntry()
     QCOMPARE(bench.keypad->entryText(), p->text());
     QVERIFY(bench.keypad->isFresh());
     QCOMPARE(bench.keypad->key(PopupA::KeyPoint)->isVisible(), pointShown);
-    // Key 0 widens over the point key's cell in text mode (size mode 2: keys 90, spacing 9).
+    QCOMPARE(bench.keypad->key(PopupA::KeySign)->isVisible(), signShown);
+    // Key 0 widens over the point key's cell in text mode and gives the sign key its left
+    // half where there is one (size mode 2: keys 90, spacing 9).
     QCOMPARE(bench.keypad->key(0)->width(), zeroColumns * 90 + (zeroColumns - 1) * 9);
     QCOMPARE(bench.keypad->key(0)->height(), 90);
 }
@@ -661,6 +713,43 @@ void TestParameter::keypadKeyPlacement()
     QCOMPARE(keypad.key(PopupA::KeyOk)->text(), QStringLiteral("OK"));
     QCOMPARE(keypad.key(PopupA::KeyCancel)->text(), QStringLiteral("Cancel"));
     QCOMPARE(keypad.key(PopupA::KeyClean)->text(), QStringLiteral("Clean"));
+}
+
+// The sign key takes the left cell of key 0's row, only while the range reaches below zero;
+// clicked for real it enters a negative value.
+void TestParameter::signKeyPlacementAndClicks()
+{
+    Bench bench;
+    cParameter* pwmMinus = bench.numeric(0, 0, -2624, 0, QStringLiteral("PWM -"));
+    cParameter* pwmPlus = bench.numeric(0, 0, 0, 2624, QStringLiteral("PWM +"));
+    bench.owner.show();
+    QSignalSpy confirmed(pwmMinus, &cParameter::changed_valueD);
+    const auto cell = [](int row, int column) { return QPoint(9 + column * 99, 9 + row * 99); };
+
+    bench.open(pwmMinus);
+    QVERIFY(QTest::qWaitForWindowExposed(bench.keypad));
+    QPushButton* sign = bench.keypad->key(PopupA::KeySign);
+    QCOMPARE(sign->text(), QString(QChar(0x00B1)));
+    QVERIFY(sign->isVisible());
+    QCOMPARE(sign->pos(), cell(5, 0));
+    QCOMPARE(sign->size(), QSize(90, 90));
+    QCOMPARE(bench.keypad->key(0)->pos(), cell(5, 1));
+    QCOMPARE(bench.keypad->key(0)->size(), QSize(90, 90));
+    QCOMPARE(bench.keypad->key(PopupA::KeyPoint)->pos(), cell(5, 2));
+    for (int code : {int(PopupA::KeySign), 2, 6, 2, 4}) {
+        QTest::mouseClick(bench.keypad->key(code), Qt::LeftButton);
+    }
+    QCOMPARE(bench.keypad->entryText(), QStringLiteral("-2624"));
+    QTest::mouseClick(bench.keypad->key(PopupA::KeyOk), Qt::LeftButton);
+    QCOMPARE(confirmed.count(), 1);
+    QCOMPARE(pwmMinus->value(), -2624.0);
+    QVERIFY(!bench.keypad->isVisible());
+
+    bench.open(pwmPlus);
+    QVERIFY(QTest::qWaitForWindowExposed(bench.keypad));
+    QVERIFY(!sign->isVisible());
+    QCOMPARE(bench.keypad->key(0)->pos(), cell(5, 0));
+    QCOMPARE(bench.keypad->key(0)->size(), QSize(189, 90));
 }
 
 void TestParameter::hiddenCaptionStaysHidden()
