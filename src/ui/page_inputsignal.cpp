@@ -106,13 +106,12 @@ void InputSignalPage::build()
     }
 }
 
-cSwitcher* InputSignalPage::makeSwitch(const QString& title, const QString& objectName)
+cSwitcher* InputSignalPage::makeSwitch(const QString& objectName)
 {
-    auto* sw = new cSwitcher(title, QString(), true, false, false);
-    sw->setTitleFontSize(12);
-    sw->setButtonSize(unitSize(0.8), unitSize(0.8));
+    auto* sw = new cSwitcher(QString(), QString(), true, false, false);
+    sw->setButtonSize(unitSize(0.75), unitSize(0.75));
     sw->button()->setIcon(QIcon(QStringLiteral(":resource/images/switch.png")));
-    sw->button()->setIconSize(QSize(unitSize(0.6), unitSize(0.6)));
+    sw->button()->setIconSize(QSize(unitSize(0.55), unitSize(0.55)));
     sw->button()->setObjectName(objectName);
     return sw;
 }
@@ -133,12 +132,12 @@ void InputSignalPage::buildLiveGroup(QGridLayout* grid)
 {
     PageWidgets& widgets = pages();
 
-    // Row 0..1: the eight mode pins.
+    // Row 0: the eight mode pins.
     auto* pinRow = new QGridLayout;
     pinRow->addWidget(captionLabel(tr("Mode pins")), 0, 0, 1, kPins);
     for (int k = 0; k < kPins; ++k) {
         pinRow->addWidget(captionLabel(QString::number(k)), 1, k);
-        cSwitcher* pin = makeSwitch(QString(), QStringLiteral("swNampModePin%1").arg(k));
+        cSwitcher* pin = makeSwitch(QStringLiteral("swNampModePin%1").arg(k));
         connect(pin, &cSwitcher::click_button, this, &InputSignalPage::iSwZozideModes_click);
         pinRow->addLayout(pin, 2, k, Qt::AlignCenter);
         m_pins[size_t(k)] = pin;
@@ -146,7 +145,7 @@ void InputSignalPage::buildLiveGroup(QGridLayout* grid)
     }
     grid->addLayout(pinRow, 0, 0, 1, 6);
 
-    // Row 2: the live input, the offset trim.
+    // Row 1: the live input; row 2: the offset trim, its tile beside the slider.
     m_nampAdcTile = makeTile(tr("NAMP ADC"), QStringLiteral("tileNampAdc"));
     widgets.tileNampAdc = m_nampAdcTile;
     grid->addLayout(m_nampAdcTile, 1, 0, 1, 2, Qt::AlignCenter);
@@ -156,7 +155,7 @@ void InputSignalPage::buildLiveGroup(QGridLayout* grid)
 
     m_offsetTile = makeTile(tr("Offset NAMP"), QStringLiteral("tileDacControl"));
     widgets.tileDacControl = m_offsetTile;
-    grid->addLayout(m_offsetTile, 1, 4, 1, 2, Qt::AlignCenter);
+    grid->addLayout(m_offsetTile, 2, 0, 1, 2, Qt::AlignCenter);
 
     // The slider starts where the stored level left it, before it is connected: nothing is
     // sent at start-up.
@@ -173,7 +172,7 @@ void InputSignalPage::buildLiveGroup(QGridLayout* grid)
     m_offsetTile->setValue(double(start), 0);
     connect(m_offsetSlider, &QSlider::valueChanged, this, &InputSignalPage::iSlPWM_Changed);
     connect(m_offsetSlider, &QSlider::sliderReleased, this, &InputSignalPage::iSlPWM_Released);
-    grid->addWidget(m_offsetSlider, 2, 0, 1, 6);
+    grid->addWidget(m_offsetSlider, 2, 2, 1, 4);
     widgets.sliderDacControl = m_offsetSlider;
 }
 
@@ -204,7 +203,7 @@ void InputSignalPage::buildCalibration(QGridLayout* grid, int firstRow)
         s.style = style;
         s.minimum = min;
         s.maximum = max;
-        s.widthFactor = 1.5;
+        s.widthFactor = 1.35;
         s.heightFactor = 0.75;
         s.objectName = QString::fromLatin1(name);
         return s;
@@ -231,7 +230,10 @@ void InputSignalPage::buildCalibration(QGridLayout* grid, int firstRow)
     };
     int column = 0;
     for (const Column& c : columns) {
-        grid->addWidget(captionLabel(tr(c.header)), firstRow + 1, column);
+        QLabel* header = captionLabel(tr(c.header));
+        header->setWordWrap(true);
+        header->setMaximumWidth(unitSize(2.0));
+        grid->addWidget(header, firstRow + 1, column);
         cParameter* parameter = makeParameter(c.spec);
         bindToLocal(parameter, c.field);
         connect(parameter, &cParameter::changed_valueD, this, &InputSignalPage::iParNampVal_click);
@@ -241,7 +243,7 @@ void InputSignalPage::buildCalibration(QGridLayout* grid, int firstRow)
             auto* capture = new QPushButton(tr("from ADC"));
             capture->setObjectName(QStringLiteral("btnNampFromAdc%1").arg(c.capture));
             capture->setStyleSheet(ButtonStyle::neutral());
-            capture->setFixedSize(unitSize(1.5), unitSize(0.6));
+            capture->setFixedSize(unitSize(1.35), unitSize(0.6));
             fitButtonFont(capture, 20);
             connect(capture, &QPushButton::clicked, this, &InputSignalPage::iBtnNampADC_click);
             grid->addWidget(capture, firstRow + 3, column, Qt::AlignCenter);
@@ -257,31 +259,41 @@ void InputSignalPage::buildRanges(QGridLayout* grid)
     const QString titles[kRanges] = {tr("-15..+15mA"), tr("-10..+10V"), tr("-10..+10mA"),
                                      tr("4..20mA")};
     for (int k = 0; k < kRanges; ++k) {
-        cSwitcher* sw = makeSwitch(titles[k], QStringLiteral("swNampRange%1").arg(k));
+        grid->addWidget(captionLabel(titles[k]), 0, k);
+        cSwitcher* sw = makeSwitch(QStringLiteral("swNampRange%1").arg(k));
         connect(sw, &cSwitcher::click_button, this, &InputSignalPage::iSwZozideSetModes_click);
-        grid->addLayout(sw, 0, k);
+        grid->addLayout(sw, 1, k, Qt::AlignCenter);
         m_ranges[size_t(k)] = sw;
         pages().inputRange[size_t(k)] = sw;
     }
+    grid->setRowStretch(2, 1);
 }
 
 void InputSignalPage::buildTaskSwitches(QGridLayout* grid)
 {
     PageWidgets& widgets = pages();
     // The inversion has no slot: its state goes out with every settings push.
-    widgets.inversionSignal = makeSwitch(tr("Inversion signal"), QStringLiteral("swNampInversion"));
-    widgets.taskByInputSignal =
-        makeSwitch(tr("Task by inp. signal"), QStringLiteral("swTaskByInputSignal"));
-    widgets.taskByEthernet = makeSwitch(tr("Task by Ethernet"), QStringLiteral("swTaskByEthernet"));
-    widgets.taskByPid = makeSwitch(tr("Task by PID"), QStringLiteral("swTaskByPid"));
+    widgets.inversionSignal = makeSwitch(QStringLiteral("swNampInversion"));
+    widgets.taskByInputSignal = makeSwitch(QStringLiteral("swTaskByInputSignal"));
+    widgets.taskByEthernet = makeSwitch(QStringLiteral("swTaskByEthernet"));
+    widgets.taskByPid = makeSwitch(QStringLiteral("swTaskByPid"));
     m_taskSwitches = {widgets.taskByInputSignal, widgets.taskByEthernet, widgets.taskByPid};
-    grid->addLayout(widgets.inversionSignal, 0, 0);
-    grid->addLayout(widgets.taskByInputSignal, 1, 0);
-    grid->addLayout(widgets.taskByEthernet, 0, 1);
-    grid->addLayout(widgets.taskByPid, 1, 1);
+    const QList<QPair<QString, cSwitcher*>> cells = {
+        {tr("Inversion signal"), widgets.inversionSignal},
+        {tr("Task by inp. signal"), widgets.taskByInputSignal},
+        {tr("Task by Ethernet"), widgets.taskByEthernet},
+        {tr("Task by PID"), widgets.taskByPid},
+    };
+    for (int k = 0; k < cells.size(); ++k) {
+        const int row = (k / 2) * 2;
+        const int column = k % 2;
+        grid->addWidget(captionLabel(cells[k].first), row, column);
+        grid->addLayout(cells[k].second, row + 1, column, Qt::AlignCenter);
+    }
     for (cSwitcher* sw : m_taskSwitches) {
         connect(sw, &cSwitcher::click_button, this, &InputSignalPage::iSwTaskSelect_click);
     }
+    grid->setRowStretch(4, 1);
 }
 
 void InputSignalPage::buildPicture(QGridLayout* grid)

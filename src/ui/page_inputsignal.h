@@ -64,7 +64,7 @@ private:
     void buildRanges(QGridLayout* grid);
     void buildTaskSwitches(QGridLayout* grid);
     void buildPicture(QGridLayout* grid);
-    cSwitcher* makeSwitch(const QString& title, const QString& objectName);
+    cSwitcher* makeSwitch(const QString& objectName);
     cSpindleMeasure* makeTile(const QString& caption, const QString& objectName);
     void sendModePins();
 
