@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
@@ -93,7 +94,7 @@ void InputSignalPage::build()
 {
     if (QGridLayout* grid = group(QStringLiteral("grNAMP"))) {
         buildLiveGroup(grid);
-        buildCalibration(grid, 4);
+        buildCalibration(grid, 2);
     }
     if (QGridLayout* grid = group(QStringLiteral("grNAMP_Img"))) {
         buildPicture(grid);
@@ -119,8 +120,8 @@ cSwitcher* InputSignalPage::makeSwitch(const QString& objectName)
 cSpindleMeasure* InputSignalPage::makeTile(const QString& caption, const QString& objectName)
 {
     auto* tile = new cSpindleMeasure;
-    tile->panel()->setFixedSize(unitSize(2.2), unitSize(1.3));
-    tile->valueButton()->setFixedSize(unitSize(2.0), unitSize(0.75));
+    tile->panel()->setFixedSize(unitSize(1.9), unitSize(1.3));
+    tile->valueButton()->setFixedSize(unitSize(1.75), unitSize(0.75));
     tile->valueButton()->setObjectName(objectName);
     tile->setColor(ButtonStyle::plain());
     tile->setCaption(caption);
@@ -145,17 +146,19 @@ void InputSignalPage::buildLiveGroup(QGridLayout* grid)
     }
     grid->addLayout(pinRow, 0, 0, 1, 6);
 
-    // Row 1: the live input; row 2: the offset trim, its tile beside the slider.
+    // Row 1: the live input, then the offset trim with its tile beside the slider.
+    auto* liveRow = new QHBoxLayout;
+    grid->addLayout(liveRow, 1, 0, 1, 6);
     m_nampAdcTile = makeTile(tr("NAMP ADC"), QStringLiteral("tileNampAdc"));
     widgets.tileNampAdc = m_nampAdcTile;
-    grid->addLayout(m_nampAdcTile, 1, 0, 1, 2, Qt::AlignCenter);
+    liveRow->addLayout(m_nampAdcTile);
     cSpindleMeasure* nampMa = makeTile(tr("NAMP, mA"), QStringLiteral("tileNampMa"));
     widgets.tileNampMa = nampMa;
-    grid->addLayout(nampMa, 1, 2, 1, 2, Qt::AlignCenter);
+    liveRow->addLayout(nampMa);
 
     m_offsetTile = makeTile(tr("Offset NAMP"), QStringLiteral("tileDacControl"));
     widgets.tileDacControl = m_offsetTile;
-    grid->addLayout(m_offsetTile, 2, 0, 1, 2, Qt::AlignCenter);
+    liveRow->addLayout(m_offsetTile);
 
     // The slider starts where the stored level left it, before it is connected: nothing is
     // sent at start-up.
@@ -163,7 +166,7 @@ void InputSignalPage::buildLiveGroup(QGridLayout* grid)
     m_offsetSlider->setObjectName(QStringLiteral("slNampOffset"));
     m_offsetSlider->setRange(0, kSliderMaximum);
     m_offsetSlider->setSingleStep(1);
-    m_offsetSlider->setMinimumHeight(unitSize(0.5));
+    m_offsetSlider->setMinimumSize(unitSize(1.5), unitSize(0.5));
     const float stored = data()->localSettings.dacControlLevel;
     const int start = std::isfinite(stored)
                           ? int(std::clamp(std::trunc(double(stored)), 0.0, double(kSliderMaximum)))
@@ -172,7 +175,7 @@ void InputSignalPage::buildLiveGroup(QGridLayout* grid)
     m_offsetTile->setValue(double(start), 0);
     connect(m_offsetSlider, &QSlider::valueChanged, this, &InputSignalPage::iSlPWM_Changed);
     connect(m_offsetSlider, &QSlider::sliderReleased, this, &InputSignalPage::iSlPWM_Released);
-    grid->addWidget(m_offsetSlider, 2, 2, 1, 4);
+    liveRow->addWidget(m_offsetSlider, 1);
     widgets.sliderDacControl = m_offsetSlider;
 }
 
