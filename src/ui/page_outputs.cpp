@@ -116,7 +116,15 @@ void OutputsPage::buildCurrentOutput(QGridLayout* grid)
         grid->addWidget(button, 1, int(k) + 1, Qt::AlignCenter);
         buttons[k] = button;
     }
+    // One font for the widest code a button may be given (by a press or a settings answer),
+    // so that no later text is clipped.
+    for (QPushButton* button : buttons) {
+        button->setText(QStringLiteral("4095.55"));
+    }
     fitButtonGroupFont(buttons.data(), int(buttons.size()), 20);
+    for (size_t k = 0; k < 2; ++k) {
+        buttons[k]->setText(dacText(double(stored[k])));
+    }
     widgets.dac4mA = buttons[0];
     widgets.dac20mA = buttons[1];
 
