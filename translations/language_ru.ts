@@ -175,6 +175,113 @@
     </message>
 </context>
 <context>
+    <name>InputSignalPage</name>
+    <message>
+        <source>Mode pins</source>
+        <translation>Выводы режима</translation>
+    </message>
+    <message>
+        <source>NAMP ADC</source>
+        <translation>АЦП NAMP</translation>
+    </message>
+    <message>
+        <source>NAMP, mA</source>
+        <translation>NAMP, мА</translation>
+    </message>
+    <message>
+        <source>Offset NAMP</source>
+        <translation>Смещ. NAMP</translation>
+    </message>
+    <message>
+        <source>Calibration NAMP</source>
+        <translation>Калибровка NAMP</translation>
+    </message>
+    <message>
+        <source>VAL-</source>
+        <translation>ЗНАЧ-</translation>
+    </message>
+    <message>
+        <source>Calib. NAMP VAL-</source>
+        <translation>Калибр. NAMP ЗНАЧ-</translation>
+    </message>
+    <message>
+        <source>ADC-</source>
+        <translation>АЦП-</translation>
+    </message>
+    <message>
+        <source>Calib. NAMP ADC-</source>
+        <translation>Калибр. NAMP АЦП-</translation>
+    </message>
+    <message>
+        <source>ADC0</source>
+        <translation>АЦП0</translation>
+    </message>
+    <message>
+        <source>Calib. NAMP ADC 0</source>
+        <translation>Калибр. NAMP АЦП 0</translation>
+    </message>
+    <message>
+        <source>ADC+</source>
+        <translation>АЦП+</translation>
+    </message>
+    <message>
+        <source>Calib. NAMP ADC+</source>
+        <translation>Калибр. NAMP АЦП+</translation>
+    </message>
+    <message>
+        <source>VAL+</source>
+        <translation>ЗНАЧ+</translation>
+    </message>
+    <message>
+        <source>Calib. NAMP VAL+</source>
+        <translation>Калибр. NAMP ЗНАЧ+</translation>
+    </message>
+    <message>
+        <source>Suppression signal</source>
+        <translation>Подавление сигнала</translation>
+    </message>
+    <message>
+        <source>Suppression</source>
+        <translation>Подавление</translation>
+    </message>
+    <message>
+        <source>from ADC</source>
+        <translation>из АЦП</translation>
+    </message>
+    <message>
+        <source>-15..+15mA</source>
+        <translation>-15..+15мА</translation>
+    </message>
+    <message>
+        <source>-10..+10V</source>
+        <translation>-10..+10В</translation>
+    </message>
+    <message>
+        <source>-10..+10mA</source>
+        <translation>-10..+10мА</translation>
+    </message>
+    <message>
+        <source>4..20mA</source>
+        <translation>4..20мА</translation>
+    </message>
+    <message>
+        <source>Inversion signal</source>
+        <translation>Инверсия сигнала</translation>
+    </message>
+    <message>
+        <source>Task by inp. signal</source>
+        <translation>Задание от вх. сигнала</translation>
+    </message>
+    <message>
+        <source>Task by Ethernet</source>
+        <translation>Задание по Ethernet</translation>
+    </message>
+    <message>
+        <source>Task by PID</source>
+        <translation>Задание от ПИД</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Zozide Settings</source>
@@ -482,6 +589,65 @@
     <message>
         <source>No live ADC code for row %1</source>
         <translation>Нет текущего кода АЦП для строки %1</translation>
+    </message>
+</context>
+<context>
+    <name>OutputsPage</name>
+    <message>
+        <source>DAC Value</source>
+        <translation>Код ЦАП</translation>
+    </message>
+    <message>
+        <source>DAC 4mA </source>
+        <translation>ЦАП 4мА </translation>
+    </message>
+    <message>
+        <source>DAC 20mA </source>
+        <translation>ЦАП 20мА </translation>
+    </message>
+    <message>
+        <source>DOS to Current 4..20mA</source>
+        <translation>ДОС в ток 4..20мА</translation>
+    </message>
+    <message>
+        <source>Output, mA</source>
+        <translation>Выход, мА</translation>
+    </message>
+    <message>
+        <source>DOS Current, A</source>
+        <translation>Ток ДОС, А</translation>
+    </message>
+    <message>
+        <source>Current, A</source>
+        <translation>Ток, А</translation>
+    </message>
+    <message>
+        <source>Power digital</source>
+        <translation>Питание цифр.</translation>
+    </message>
+    <message>
+        <source>STOP DRIVE</source>
+        <translation>СТОП ПРИВОД</translation>
+    </message>
+    <message>
+        <source>Drive Level</source>
+        <translation>Ур. привода</translation>
+    </message>
+    <message>
+        <source>Reset Divider</source>
+        <translation>Сброс делителя</translation>
+    </message>
+    <message>
+        <source>PWM</source>
+        <translation>ШИМ</translation>
+    </message>
+    <message>
+        <source>PWM +</source>
+        <translation>ШИМ +</translation>
+    </message>
+    <message>
+        <source>PWM -</source>
+        <translation>ШИМ -</translation>
     </message>
 </context>
 <context>

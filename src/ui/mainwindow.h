@@ -161,10 +161,16 @@ public slots:
     void iSwZozideBackConnection_click(cSwitcher* sender);
 
     // --- page_inputsignal.cpp (forwards to InputSignalPage) ---
-    // (none yet)
+    void iParNampVal_click(double* value);
+    void iSwTaskSelect_click(cSwitcher* sender);
+    void iSwZozideSetModes_click(cSwitcher* sender);
+    void iSwZozideModes_click(cSwitcher* sender);
 
     // --- page_outputs.cpp (forwards to OutputsPage) ---
-    // (none yet)
+    void iParDacSetup_click(double* value);
+    void iSwStopDrive_click(cSwitcher* sender);
+    void iSwResetDivider_click(cSwitcher* sender);
+    void iSwDAC_4_20mA_click(cSwitcher* sender);
 
     // --- page_correctionline.cpp (forwards to CorrectionLinePage) ---
     void iBtnCorrLineCalc_click();
