@@ -84,10 +84,14 @@ public:
         client->send_CMD_GET_TIMERS_CONFIG(timers.data());
         std::array<quint8, 320> settings{};
         client->send_CMD_GET_ZOZIDE_SETTINGS(settings.data());
-        for (int i = 0; i < 20 && answers.count() < 2; ++i) {
+        // The correction line too: a calibration stores it back, and a line never received
+        // from this controller is not sent over its own.
+        std::array<quint8, 500> line{};
+        client->send_CMD_GET_CORRECTION_LINE(line.data());
+        for (int i = 0; i < 20 && answers.count() < 3; ++i) {
             answers.wait(200);
         }
-        return answers.count() >= 2;
+        return answers.count() >= 3;
     }
 
     /// Runs `procedure` to its end, the poll running; false on a time-out.
