@@ -234,6 +234,26 @@
         <source>Load Timers Reserve Copy</source>
         <translation>Загрузить резервную копию таймеров</translation>
     </message>
+    <message>
+        <source>Settings push held: waiting for the settings of %1</source>
+        <translation>Передача настроек приостановлена: ожидаются настройки %1</translation>
+    </message>
+    <message>
+        <source>Not sent: the IP address needs four numbers of 0..255</source>
+        <translation>Не отправлено: IP-адрес должен состоять из четырёх чисел 0..255</translation>
+    </message>
+    <message>
+        <source>Not sent: the MAC address needs six hexadecimal pairs</source>
+        <translation>Не отправлено: MAC-адрес должен состоять из шести шестнадцатеричных пар</translation>
+    </message>
+    <message>
+        <source>Not sent: the port must be 1..65535</source>
+        <translation>Не отправлено: порт должен быть в пределах 1..65535</translation>
+    </message>
+    <message>
+        <source>No settings from the controller after %1 requests: the settings push stays held until &quot;Get from Zozide&quot; gets them</source>
+        <translation>Контроллер не прислал настройки после %1 запросов: передача настроек приостановлена, пока их не получит пока их не получит &quot;Get from Zozide&quot;quot;Прочитать из Zozideпока их не получит &quot;Get from Zozide&quot;quot;</translation>
+    </message>
 </context>
 <context>
     <name>PopupA</name>
@@ -270,6 +290,13 @@
     <message>
         <source>Settings not saved: %1</source>
         <translation>Настройки не сохранены: %1</translation>
+    </message>
+</context>
+<context>
+    <name>cGlobalData</name>
+    <message>
+        <source>%1 (%2 times)</source>
+        <translation>%1 (%2 раз)</translation>
     </message>
 </context>
 <context>
