@@ -499,6 +499,26 @@
         <source>Load Timers Reserve Copy</source>
         <translation>Загрузить резервную копию таймеров</translation>
     </message>
+    <message>
+        <source>Settings push held: waiting for the settings of %1</source>
+        <translation>Передача настроек приостановлена: ожидаются настройки %1</translation>
+    </message>
+    <message>
+        <source>Not sent: the IP address needs four numbers of 0..255</source>
+        <translation>Не отправлено: IP-адрес должен состоять из четырёх чисел 0..255</translation>
+    </message>
+    <message>
+        <source>Not sent: the MAC address needs six hexadecimal pairs</source>
+        <translation>Не отправлено: MAC-адрес должен состоять из шести шестнадцатеричных пар</translation>
+    </message>
+    <message>
+        <source>Not sent: the port must be 1..65535</source>
+        <translation>Не отправлено: порт должен быть в пределах 1..65535</translation>
+    </message>
+    <message>
+        <source>No settings from the controller after %1 requests: the settings push stays held until "Get from Zozide" gets them</source>
+        <translation>Контроллер не прислал настройки после %1 запросов: передача настроек приостановлена, пока их не получит пока их не получит "Get from Zozide"quot;Прочитать из Zozideпока их не получит "Get from Zozide"quot;</translation>
+    </message>
 </context>
 <context>
     <name>ModesPage</name>
@@ -1017,6 +1037,13 @@
     <message>
         <source>"Delay"</source>
         <translation>«Задержка»</translation>
+    </message>
+</context>
+<context>
+    <name>cGlobalData</name>
+    <message>
+        <source>%1 (%2 times)</source>
+        <translation>%1 (%2 раз)</translation>
     </message>
 </context>
 <context>

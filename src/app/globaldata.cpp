@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 cGlobalData::cGlobalData()
@@ -83,7 +86,25 @@ void cGlobalData::printLog(const QString& message, const QString& kind)
     QString date;
     QString time;
     dateTimeTexts(&date, &time);
-    statusLog->appendPlainText(time + QLatin1Char('\t') + kind + QLatin1Char('\t') + message);
+    const QString line = time + QLatin1Char('\t') + kind + QLatin1Char('\t') + message;
+
+    // A repeat of the last line replaces it, as long as that line is still the log's last
+    // ("Clean" or another writer may have changed the log since).
+    QTextBlock last = statusLog->document()->lastBlock();
+    if (m_lastLogRepeats > 0 && kind == m_lastLogKind && message == m_lastLogMessage &&
+        last.isValid() && last.text() == m_lastLogLine) {
+        ++m_lastLogRepeats;
+        m_lastLogLine = tr("%1 (%2 times)").arg(line).arg(m_lastLogRepeats);
+        QTextCursor cursor(last);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(m_lastLogLine);
+        return;
+    }
+    statusLog->appendPlainText(line);
+    m_lastLogKind = kind;
+    m_lastLogMessage = message;
+    m_lastLogLine = line;
+    m_lastLogRepeats = 1;
 }
 
 void cGlobalData::printInfo(const QString& message)

@@ -39,7 +39,13 @@ public:
     /// Shows `text` on both status labels for 5 s (restarts the clean timer).
     void showStatus(const QString& text);
     /// Appends "time<TAB>kind<TAB>message" to the StatusLog when `kind` passes the filters.
+    /// The same kind and message again, with nothing logged in between, replace the last line
+    /// with one that carries the latest time and the repeat count ("... (3 times)"), so a
+    /// controller that keeps answering with an error adds one line, not one per answer.
     void printLog(const QString& message, const QString& kind);
+    /// Lines the StatusLog keeps (the Debug page sets its widget's maximum block count); the
+    /// oldest go first.
+    static constexpr int kStatusLogMaxLines = 2000;
     void printInfo(const QString& message);
 
     /// Empties every widget reference (page widgets, timers, status line and log, Control page)
@@ -116,4 +122,11 @@ public:
 public slots:
     /// Clears the status line (runs from the status-clean timer).
     void PrintStatusClean();
+
+private:
+    // The last line printLog wrote, to collapse repeats of it.
+    QString m_lastLogKind;
+    QString m_lastLogMessage;
+    QString m_lastLogLine;
+    int m_lastLogRepeats = 0;
 };

@@ -32,9 +32,18 @@ constexpr int kRangeUpdateEvery = 50;
 /// range give its nearest end (a plain cast would be undefined behaviour). The range is
 /// symmetric, -INT_MAX..INT_MAX, because the negative stroke is negated for the slider's
 /// minimum: INT_MIN has no negation in int.
+///
+/// A stroke travels as a float, which lies up to half a float step from the number the
+/// controller meant (1.15 is 1.1499999762, 4.35 is 4.3499999046): cut as it stands it would
+/// lose the last hundredth of the stroke. As for the task the pages send, an allowance of
+/// that size (here a float's, which is far coarser than a double's) is added before the cut,
+/// so 1.15 gives 115 while 1.149 still gives 114.
 int hundredths(float millimetres)
 {
-    const double value = std::trunc(double(millimetres) * 100.0);
+    const double scaled = double(millimetres) * 100.0;
+    const double allowance =
+        std::abs(scaled) * double(std::numeric_limits<float>::epsilon()) + 1e-6;
+    const double value = std::trunc(scaled + std::copysign(allowance, scaled));
     if (std::isnan(value)) {
         return 0;
     }
@@ -46,13 +55,17 @@ int hundredths(float millimetres)
 /// (a spool at rest jitters around zero).
 QString fixed2(float value)
 {
+    if (!std::isfinite(value)) {
+        return QStringLiteral("-"); // a controller's NaN or infinity is no reading
+    }
     const QString text = QString::number(double(value), 'f', 2);
     return text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text;
 }
 
+/// A tile keeps its last reading when the answer carries NaN or an infinity.
 void setTile(cSpindleMeasure* tile, double value, int decimals)
 {
-    if (tile != nullptr) {
+    if (tile != nullptr && std::isfinite(value)) {
         tile->setValue(value, decimals);
     }
 }
@@ -173,7 +186,9 @@ void FClient::handleAdc(const quint8* data, std::size_t length)
         return; // the sensor line sweep takes its positions elsewhere
     }
 
-    shared.latestPosition = adc.position;
+    if (std::isfinite(adc.position)) {
+        shared.latestPosition = adc.position; // the procedures compute with it
+    }
     setTile(pages.tileNampAdc, adc.adcNamp, 0);
     setTile(pages.tileDos0Adc, adc.adcDos0, 0);
     setTile(pages.tileCont3Adc, double(adc.dosPosition[1]), 1);

@@ -57,38 +57,37 @@ void FClient::sendCommand(quint16 code, quint8* aData)
                             m_remotePort);
 }
 
+// Qt emits a UDP socket's readyRead() once and then holds it back until the next read: a
+// notification that arrives while no read has happened since the last readyRead() switches the
+// socket's read notifier off for good. So this slot reads at least once on every run, whatever
+// it finds, and is run only by readyRead(): never queued or re-emitted by itself. It reads at
+// most kMaxDatagramsPerRun datagrams and returns; Qt re-arms the notifier after each read, so
+// what is left comes with the next readyRead(), after the timers that are due have run.
 void FClient::readDatagramFromSocket()
 {
     bool controllerIsIPv4 = false;
     const quint32 controller = m_address.toIPv4Address(&controllerIsIPv4);
+    if (m_receiveBuffer.size() != kMaxDatagramSize) {
+        m_receiveBuffer.resize(kMaxDatagramSize);
+    }
 
-    bool stalled = false;
-    while (m_socket->hasPendingDatagrams()) {
-        const qint64 size = m_socket->pendingDatagramSize();
-        if (size < 0) {
-            stalled = true;
+    for (int count = 0; count < kMaxDatagramsPerRun; ++count) {
+        if (count > 0 && !m_socket->hasPendingDatagrams()) {
             break;
         }
-        QByteArray buffer(int(size), '\0');
         QHostAddress sender;
         quint16 senderPort = 0;
-        const qint64 read = m_socket->readDatagram(buffer.data(), size, &sender, &senderPort);
+        const qint64 read =
+            m_socket->readDatagram(m_receiveBuffer.data(), kMaxDatagramSize, &sender, &senderPort);
         if (read < 0) {
-            // Nothing could be taken from the socket; stop rather than spin on it.
-            stalled = true;
-            break;
+            break; // nothing there; the read has re-armed the notifier all the same
         }
         bool senderIsIPv4 = false;
         const quint32 from = sender.toIPv4Address(&senderIsIPv4);
         // The sender's port is not checked: a controller may answer from any of its ports.
         if (controllerIsIPv4 && senderIsIPv4 && from == controller) {
-            dispatch(reinterpret_cast<const quint8*>(buffer.constData()), read);
+            dispatch(reinterpret_cast<const quint8*>(m_receiveBuffer.constData()), read);
         }
-    }
-    // A datagram that arrived after the loop ended is read by running again; after a failed
-    // read the next readyRead retries instead, so a stuck socket cannot recurse here.
-    if (!stalled && m_socket->hasPendingDatagrams()) {
-        emit socketReadyRead();
     }
 }
 

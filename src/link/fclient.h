@@ -21,6 +21,11 @@ struct TimerConfigAllValue;
 class FClient : public QObject {
     Q_OBJECT
 public:
+    /// Datagrams read by one run of readDatagramFromSocket().
+    static constexpr int kMaxDatagramsPerRun = 64;
+    /// The largest UDP payload over IPv4 fits; a longer datagram cannot arrive.
+    static constexpr int kMaxDatagramSize = 65536;
+
     /// Binds the socket to the first port above `port` that no other socket holds (see the
     /// source for why ports are never shared). `data` may be null: the client then works on
     /// the wire but has no shared data to update.
@@ -65,7 +70,8 @@ public:
     void applyTimers(const TimerConfigAllValue& record);
 
 signals:
-    /// Re-emitted from the socket's readyRead(); runs readDatagramFromSocket().
+    /// Forwarded from the socket's readyRead() and from nothing else; runs
+    /// readDatagramFromSocket().
     void socketReadyRead();
     /// The last block of a recorded response has been stored.
     void ready_graphic();
@@ -74,8 +80,10 @@ signals:
     void datagramReceived(QByteArray datagram);
 
 public slots:
-    /// Reads every pending datagram; those whose sender is the controller's IPv4 address (any
-    /// port) are dispatched in arrival order, all others are dropped.
+    /// Reads the pending datagrams, at most kMaxDatagramsPerRun of them (the rest come with the
+    /// next readyRead(), so a flood cannot starve the timers); those whose sender is the
+    /// controller's IPv4 address (any port) are dispatched in arrival order, all others are
+    /// dropped. Always reads at least once, which re-arms the socket's readyRead().
     void readDatagramFromSocket();
 
     // Send slots, one per command. `aData` points to the caller's buffer of at least the
@@ -131,6 +139,7 @@ private:
     quint16 m_remotePort;
     quint16 m_localPort = 0;
     QUdpSocket* m_socket;
+    QByteArray m_receiveBuffer;
     cGlobalData* m_data;
     int m_displayToggle = 0;
     int m_rangeCounter = 0;

@@ -37,6 +37,8 @@ LoadResult loadLocalSettingsFile(cGlobalData* data)
     if (data == nullptr) {
         return LoadResult::Missing;
     }
+    // Start-up: an earlier run killed in the middle of a save may have left temporaries.
+    removeStaleSaveTemporaries(data->dataDir, {localSettingsFileName(), testDynamicFileName()});
     const QString path = data->dataFilePath(localSettingsFileName());
     const LoadResult result = loadLocalSettings(&data->localSettings, path);
     warnIfTooShort(data, result, path, kLocalSettingsFileSize);

@@ -1,6 +1,7 @@
 #include "sim/networkini.h"
 
 #include "sim/simoptions.h"
+#include "storage/fileimage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,7 +50,8 @@ bool writeNetworkIni(const QString& path, const SimOptions& options, QString* er
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit() ||
+        !syncFolderOf(path)) {
         reason = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
         return false;
     }

@@ -1,6 +1,5 @@
 #include "sim/simcontroller.h"
 
-#include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -993,14 +992,29 @@ bool SimController::bind(QString* error)
     return true;
 }
 
+// Qt emits a UDP socket's readyRead() once and then holds it back until the next read: a
+// notification that arrives while no read has happened since the last readyRead() switches the
+// read notifier off for good, and the controller would never answer again. So this slot runs
+// only from readyRead() (never queued or re-run by itself), reads at least once on every run,
+// and reads at most kMaxDatagramsPerRun datagrams, so a flood cannot starve the event loop; Qt
+// re-arms the notifier after each read and the rest comes with the next readyRead().
 void SimController::readPendingDatagrams()
 {
-    // Bounded, so a flood cannot starve the event loop; the rest is read on the next turn.
-    for (int read = 0; read < 256 && m_socket->hasPendingDatagrams(); ++read) {
-        const QNetworkDatagram datagram = m_socket->receiveDatagram();
-        const QByteArray data = datagram.data();
-        const QHostAddress sender = datagram.senderAddress();
-        const quint16 senderPort = quint16(datagram.senderPort());
+    if (m_receiveBuffer.size() != kMaxDatagramSize) {
+        m_receiveBuffer.resize(kMaxDatagramSize);
+    }
+    for (int count = 0; count < kMaxDatagramsPerRun; ++count) {
+        if (count > 0 && !m_socket->hasPendingDatagrams()) {
+            break;
+        }
+        QHostAddress sender;
+        quint16 senderPort = 0;
+        const qint64 read =
+            m_socket->readDatagram(m_receiveBuffer.data(), kMaxDatagramSize, &sender, &senderPort);
+        if (read < 0) {
+            break; // nothing there; the read has re-armed the notifier all the same
+        }
+        const QByteArray data(m_receiveBuffer.constData(), int(read));
         quint16 code = 0;
         wire::readU16(reinterpret_cast<const unsigned char*>(data.constData()),
                       std::size_t(data.size()), 0, &code);
@@ -1042,9 +1056,6 @@ void SimController::readPendingDatagrams()
             }
         }
         emit datagramHandled(m_index, sender, senderPort, code, data.size(), outcome);
-    }
-    if (m_socket->hasPendingDatagrams()) {
-        QTimer::singleShot(0, this, &SimController::readPendingDatagrams);
     }
 }
 

@@ -185,7 +185,10 @@ private:
     QRandomGenerator m_lossRandom;
 
     // Endpoint.
+    static constexpr int kMaxDatagramsPerRun = 64;
+    static constexpr int kMaxDatagramSize = 65536;
     QUdpSocket* m_socket = nullptr;
+    QByteArray m_receiveBuffer;
     QList<QPair<QHostAddress, quint16>> m_ignoredSenders;
 };
 

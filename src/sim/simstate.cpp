@@ -1,6 +1,7 @@
 #include "sim/simstate.h"
 
 #include "link/records.h"
+#include "storage/fileimage.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -120,7 +121,8 @@ bool StateFile::save(QString* error) const
                            {QStringLiteral("controllers"), controllers}};
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit() ||
+        !syncFolderOf(m_path)) {
         if (error != nullptr) {
             *error =
                 QStringLiteral("cannot write state file %1: %2").arg(m_path, file.errorString());

@@ -1,5 +1,8 @@
 #include "sim/simulator.h"
 
+#include "storage/fileimage.h"
+
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <algorithm>
@@ -37,6 +40,9 @@ SimController* Simulator::controller(int index) const
 bool Simulator::start(QString* error)
 {
     if (!m_options.statePath.isEmpty()) {
+        // A run killed in the middle of a save may have left the save's temporary behind.
+        const QFileInfo state(m_options.statePath);
+        removeStaleSaveTemporaries(state.absolutePath(), {state.fileName()});
         m_state.load(&m_warnings);
         for (SimController* controller : m_controllers) {
             controller->restoreStoredRecords(m_state.records(controller->index()));

@@ -1,9 +1,17 @@
 #include "storage/fileimage.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -38,7 +46,48 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes)
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         return false; // the uncommitted temporary file is discarded, the target is untouched
     }
-    return file.commit();
+    return file.commit() && syncFolderOf(path);
+}
+
+bool syncFolderOf(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    int result = 0;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    // EINVAL: a file system that does not sync folders by themselves.
+    const bool synced = result == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
+#else
+    // Windows: NTFS journals the rename itself; a folder cannot be flushed by an ordinary user.
+    Q_UNUSED(path);
+    return true;
+#endif
+}
+
+int removeStaleSaveTemporaries(const QString& folder, const QStringList& fileNames)
+{
+    int removed = 0;
+    QDir dir(folder);
+    for (const QString& name : fileNames) {
+        const QRegularExpression temporary(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(name) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+        const QStringList candidates =
+            dir.entryList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+        for (const QString& candidate : candidates) {
+            if (temporary.match(candidate).hasMatch() && dir.remove(candidate)) {
+                ++removed;
+            }
+        }
+    }
+    return removed;
 }
 
 LoadResult readFilePrefix(const QString& path, int size, QByteArray* out)

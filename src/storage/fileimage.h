@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -28,8 +29,20 @@ constexpr int kImageHeaderSize = 8;
 
 /// Replaces `path` with `bytes` as a whole: the data go to a temporary file beside it that is
 /// renamed over the target only when everything was written, so the file on disk is always
-/// either the previous one or the new one. Returns false (and leaves the old file) on failure.
+/// either the previous one or the new one. The folder is synced after the rename, so a save
+/// reported done survives a power cut. Returns false (and leaves the old file) on failure.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+/// Flushes the folder that holds `path` to the disk, so that a rename into it is durable. True
+/// also where a folder cannot be synced by itself (the file system then commits the rename on
+/// its own) and on systems that have no such call.
+bool syncFolderOf(const QString& path);
+
+/// Deletes the temporaries that an interrupted save of one of `fileNames` left in `folder`
+/// (a save writes "name.XXXXXX", six letters or digits, and renames it over "name"; a kill at
+/// the wrong moment leaves it behind). Only exact matches of that pattern go. Returns how many
+/// were deleted. Meant for start-up, before anything saves.
+int removeStaleSaveTemporaries(const QString& folder, const QStringList& fileNames);
 
 /// Reads the first `size` bytes of `path` into `out`. A file shorter than `size` is not read at
 /// all (`TooShort`); a longer one is read only as far as needed. `out` is touched only on `Loaded`.

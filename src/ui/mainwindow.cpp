@@ -377,7 +377,14 @@ void MainWindow::slot_TimerUpdateZozideSettings()
     // Until the selected controller's own settings have reached the pages, the pages hold
     // another controller's values or none: pushing them would drive this valve with them.
     // Before the page builder there are no pages and no settings of the controller at all.
-    if (!m_pagesBuilt || !m_data->pagesHoldControllerSettings) {
+    if (!m_pagesBuilt) {
+        return;
+    }
+    if (!m_data->pagesHoldControllerSettings) {
+        // Held: say so (the push ticks faster than the status line clears) and ask again.
+        m_data->showStatus(tr("Settings push held: waiting for the settings of %1")
+                               .arg(client->controllerAddress().toString()));
+        scheduleSettingsRetry();
         return;
     }
     client->buildSettings(false, nullptr);
@@ -398,12 +405,15 @@ void MainWindow::slot_iTmrControlTask()
             ++misses;
         }
         FClient* client = m_data->clients[n];
-        QLabel* label = m_data->labelControlTask[n];
-        if (client == nullptr || label == nullptr) {
+        const QSlider* slider = m_data->sliderControlTask[n];
+        if (client == nullptr || slider == nullptr) {
             continue;
         }
+        // The task is what the operator commands on the slider (hundredths of a millimetre),
+        // never the "Task" label: the answers overwrite that label with whatever the
+        // controller reports, NaN included. An int over 100 is always finite.
         ControlTask command;
-        command.task = label->text().toFloat();
+        command.task = float(slider->value() / 100.0);
         std::array<quint8, kControlTaskSize> buffer{};
         command.encode(buffer.data(), buffer.size());
         client->send_CMD_CNTRL_TASK(buffer.data());

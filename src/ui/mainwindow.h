@@ -320,4 +320,12 @@ private:
     GraphPage* m_graphPage = nullptr;
     DosLinePage* m_dosLinePage = nullptr;
     ProceduresPanel* m_proceduresPanel = nullptr;
+
+    // settings_buttons.cpp: asking the selected controller again for its settings while the
+    // settings push is held for want of them (bounded, with back-off).
+    void sendSettingsRequests();
+    void scheduleSettingsRetry();
+    int m_settingsRetries = 0;
+    int m_settingsRequestGeneration = 0;
+    bool m_settingsRetryPending = false;
 };

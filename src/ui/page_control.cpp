@@ -24,6 +24,8 @@
 #include <QSlider>
 #include <QStringList>
 
+#include <vector>
+
 namespace {
 
 const char* const kLineEditStyle =
@@ -69,22 +71,25 @@ QLineEdit* maskedEdit(const char* mask, const QString& text, const QString& name
     return edit;
 }
 
-/// The editor's display text with every group's mask blanks dropped and the group padded with
-/// leading zeros to its width ("10_.1__.0__.7__" -> "010.001.000.007"), so that the fixed
-/// character positions that "Set" reads hold the numbers the operator typed. A group left wholly
-/// blank stays blank and converts to 0.
-QString zeroPaddedGroups(const QString& displayText, int groupWidth, int groupCount,
-                         QChar separator)
+/// The numbers of an editor's display text, one per mask group of `groupWidth` characters,
+/// each group's mask blanks dropped ("10_.1__.0__.7__" gives 10, 1, 0, 7): a group typed short
+/// and closed with its separator is read as typed. False when a group is blank, is not a number
+/// in `base` or is above `maximum`: "Set" must not send a number the operator never entered.
+bool groupNumbers(const QString& displayText, int groupWidth, int groupCount, int base, int maximum,
+                  std::vector<int>* numbers)
 {
-    const QChar blank = QLatin1Char('_');
-    QStringList groups;
+    numbers->clear();
     for (int g = 0; g < groupCount; ++g) {
-        QString group = displayText.mid(g * (groupWidth + 1), groupWidth);
-        group = group.remove(blank).trimmed();
-        groups << (group.isEmpty() ? QString(groupWidth, blank)
-                                   : group.rightJustified(groupWidth, QLatin1Char('0')));
+        const QString group =
+            displayText.mid(g * (groupWidth + 1), groupWidth).remove(QLatin1Char('_')).trimmed();
+        bool ok = false;
+        const int value = group.toInt(&ok, base);
+        if (group.isEmpty() || !ok || value < 0 || value > maximum) {
+            return false;
+        }
+        numbers->push_back(value);
     }
-    return groups.join(separator);
+    return true;
 }
 
 QLabel* caption(const QString& text)
@@ -353,14 +358,33 @@ void MainWindow::iBtnNetSettingsApply_click()
         return;
     }
     // The display texts keep the mask's blanks in place, so every group stays at its fixed
-    // position. A group typed short ("10" and then the point) is read as typed, not as 0: the
-    // controller must not get an address the operator never entered. A blank group gives 0.
+    // position. The controller takes whatever address it is given and is then reached there
+    // only, so nothing is sent unless every field holds what an operator can have meant.
+    std::vector<int> ip;
+    std::vector<int> mac;
+    bool portOk = false;
+    const QString portText = m_netPortEditor->text().trimmed();
+    const int port = portText.toInt(&portOk, 10);
+    QString refusal;
+    if (!groupNumbers(m_netIpEditor->displayText(), 3, 4, 10, 255, &ip)) {
+        refusal = tr("Not sent: the IP address needs four numbers of 0..255");
+    } else if (!groupNumbers(m_netMacEditor->displayText(), 2, 6, 16, 255, &mac)) {
+        refusal = tr("Not sent: the MAC address needs six hexadecimal pairs");
+    } else if (portText.isEmpty() || !portOk || port < 1 || port > 65535) {
+        refusal = tr("Not sent: the port must be 1..65535");
+    }
+    if (!refusal.isEmpty()) {
+        m_data->showStatus(refusal);
+        return;
+    }
     IpAddressCommand command;
-    command.ip =
-        ipBytesFromText(zeroPaddedGroups(m_netIpEditor->displayText(), 3, 4, QLatin1Char('.')));
-    command.mac =
-        macBytesFromText(zeroPaddedGroups(m_netMacEditor->displayText(), 2, 6, QLatin1Char(':')));
-    command.port = portFromText(m_netPortEditor->text());
+    for (size_t i = 0; i < command.ip.size(); ++i) {
+        command.ip[i] = quint8(ip[i]);
+    }
+    for (size_t i = 0; i < command.mac.size(); ++i) {
+        command.mac[i] = quint8(mac[i]);
+    }
+    command.port = quint16(port);
     std::array<quint8, kIpAddressCommandSize> buffer{};
     command.encode(buffer.data(), buffer.size());
     client->send_CMD_IP_ADDRESS(buffer.data());

@@ -19,6 +19,9 @@ void MainWindow::buildDebugPage()
     auto* log = new QPlainTextEdit;
     log->setObjectName(QStringLiteral("teStatusLog"));
     log->setReadOnly(true);
+    // Bounded: a controller that keeps answering with errors must not grow the program's
+    // memory for as long as it runs.
+    log->setMaximumBlockCount(cGlobalData::kStatusLogMaxLines);
     log->setStyleSheet(QStringLiteral(
         "QPlainTextEdit   {color: black; border-radius: 10px; padding: 0 8px; background: white;  "
         "selection-background-color: darkgray;}"));

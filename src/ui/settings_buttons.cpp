@@ -13,6 +13,7 @@
 #include "link/fclient.h"
 #include "link/records.h"
 #include "link/settingsfiles.h"
+#include "procedures/delays.h"
 #include "widgets/styles.h"
 
 #include <QDir>
@@ -21,6 +22,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -135,6 +138,16 @@ void MainWindow::iBtnZozideSettingsSave_click()
 
 void MainWindow::requestControllerSettings()
 {
+    // An explicit request (start-up, another controller, "Get from Zozide") starts the retry
+    // count afresh and cancels a retry that is waiting.
+    m_settingsRetries = 0;
+    m_settingsRetryPending = false;
+    ++m_settingsRequestGeneration;
+    sendSettingsRequests();
+}
+
+void MainWindow::sendSettingsRequests()
+{
     FClient* client = m_data->selectedClient();
     if (client == nullptr) {
         return;
@@ -143,6 +156,46 @@ void MainWindow::requestControllerSettings()
     client->send_CMD_GET_ZOZIDE_SETTINGS(settings.data());
     std::array<quint8, kCorrectionLineSize> line{};
     client->send_CMD_GET_CORRECTION_LINE(line.data());
+}
+
+// Runs from every settings push that is held. The answer to a request may be lost, come back
+// with an error status, or the controller may start later: then the request is sent again
+// after 1, 2, 4, 8 and then every 16 s (scaled by delays::), at most kSettingsRetryLimit times
+// per explicit request. A retry that is due when the settings have arrived, or after another
+// request has started a new count, does nothing.
+void MainWindow::scheduleSettingsRetry()
+{
+    constexpr int kSettingsRetryLimit = 10;
+    constexpr int kFirstBackOffMs = 1000;
+    constexpr int kLongestBackOffMs = 16000;
+    if (m_settingsRetryPending) {
+        return;
+    }
+    if (m_settingsRetries >= kSettingsRetryLimit) {
+        if (m_settingsRetries == kSettingsRetryLimit) {
+            ++m_settingsRetries; // said once
+            m_data->printLog(tr("No settings from the controller after %1 requests: the settings "
+                                "push stays held until \"Get from Zozide\" gets them")
+                                 .arg(kSettingsRetryLimit + 1),
+                             QStringLiteral("W"));
+        }
+        return;
+    }
+    const int backOff =
+        std::min(kFirstBackOffMs << std::min(m_settingsRetries, 4), kLongestBackOffMs);
+    m_settingsRetryPending = true;
+    const int generation = m_settingsRequestGeneration;
+    delays::singleShot(backOff, this, [this, generation] {
+        if (generation != m_settingsRequestGeneration) {
+            return;
+        }
+        m_settingsRetryPending = false;
+        if (m_data->pagesHoldControllerSettings) {
+            return;
+        }
+        ++m_settingsRetries;
+        sendSettingsRequests();
+    });
 }
 
 void MainWindow::iBtnZozideSettingsLoad_click()

@@ -4,6 +4,8 @@
 #include "link/fclient.h"
 #include "pagefixture.h"
 
+#include <QAbstractButton>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QUdpSocket>
 #include <QtEndian>
@@ -105,6 +107,9 @@ private slots:
     void commonRange();
     void hostileAnswersAreHarmless_data();
     void hostileAnswersAreHarmless();
+    void otherControllersRecordsDropped_data();
+    void otherControllersRecordsDropped();
+    void repeatedErrorsAreOneLine();
     void shortRecordsDropped_data();
     void shortRecordsDropped();
 
@@ -116,6 +121,7 @@ private:
     std::unique_ptr<QWidget> controlPage;
 
     QStringList snapshot() const;
+    QMap<QString, QString> state() const;
 };
 
 void tst_Dispatcher::init()
@@ -170,6 +176,164 @@ QStringList tst_Dispatcher::snapshot() const
       << QString::number(p.responseProgress->value()) << p.readoutDos[0]->text()
       << p.tileNampAdc->valueButton()->text() << pages->log() << data->statusLabel->text()
       << debugLines;
+    return s;
+}
+
+namespace {
+
+QString number(double value)
+{
+    return QString::number(value, 'g', 9);
+}
+
+QString bytesOf(const void* data, std::size_t size)
+{
+    return QString::fromLatin1(
+        QByteArray(static_cast<const char*>(data), int(size)).toHex().left(64) +
+        QByteArray::number(qHash(QByteArray(static_cast<const char*>(data), int(size)))));
+}
+
+/// What a widget shows, as text.
+QString describe(const QObject* object)
+{
+    const auto enabled = [](const QWidget* w) {
+        return w->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off");
+    };
+    if (const auto* p = qobject_cast<const cParameter*>(object)) {
+        return number(p->value()) + QLatin1Char(' ') + p->button()->text() + enabled(p->button());
+    }
+    if (const auto* sw = qobject_cast<const cSwitcher*>(object)) {
+        return QString::number(sw->status()) + enabled(sw->button());
+    }
+    if (const auto* tile = qobject_cast<const cSpindleMeasure*>(object)) {
+        return tile->valueButton()->text();
+    }
+    if (const auto* led = qobject_cast<const QLedIndicator*>(object)) {
+        return QString::number(led->state());
+    }
+    if (const auto* slider = qobject_cast<const QSlider*>(object)) {
+        return QStringLiteral("%1..%2 = %3")
+                   .arg(slider->minimum())
+                   .arg(slider->maximum())
+                   .arg(slider->value()) +
+               enabled(slider);
+    }
+    if (const auto* bar = qobject_cast<const QProgressBar*>(object)) {
+        return QString::number(bar->value());
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(object)) {
+        return edit->text();
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(object)) {
+        return button->text() + enabled(button);
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(object)) {
+        return label->text() + QLatin1Char(' ') +
+               QString::number(label->pixmap(Qt::ReturnByValue).cacheKey());
+    }
+    if (const auto* widget = qobject_cast<const QWidget*>(object)) {
+        return enabled(widget);
+    }
+    return QString();
+}
+
+} // namespace
+
+// Everything an answer could change, keyed "group:what". The groups are the fields of the
+// answers: "live" (0x03 outside the graph tabs), "response" (0x03 on the graph tab),
+// "settings" (0x0d), "correction" (0x20), "timers" (0x22), "control" (0x30), "log" (0x23,
+// 0x24), "debug" (0x0b); "status" belongs to no answer with status 0.
+QMap<QString, QString> tst_Dispatcher::state() const
+{
+    const PageWidgets& p = data->pages;
+    QMap<QString, QString> s;
+    s[QStringLiteral("live:latestPosition")] = number(double(data->latestPosition));
+    s[QStringLiteral("live:strokes")] =
+        number(double(data->strokePlus)) + QLatin1Char(' ') + number(double(data->strokeMinus));
+    s[QStringLiteral("response:channel1")] =
+        bytesOf(data->responseChannel1.data(), sizeof(data->responseChannel1));
+    s[QStringLiteral("response:channel2")] =
+        bytesOf(data->responseChannel2.data(), sizeof(data->responseChannel2));
+    s[QStringLiteral("control:missCounters")] =
+        bytesOf(data->missCounter.data(), sizeof(data->missCounter));
+    s[QStringLiteral("control:client")] =
+        QStringLiteral("%1 %2").arg(client->displayToggle()).arg(client->rangeCounter());
+    s[QStringLiteral("settings:local")] =
+        bytesOf(&data->localSettings, sizeof(data->localSettings));
+    s[QStringLiteral("settings:hold")] = QString::number(data->pagesHoldControllerSettings);
+    s[QStringLiteral("status:labels")] = data->statusLabel->text() + data->statusLabel2->text();
+    s[QStringLiteral("log:lines")] = pages->log();
+    s[QStringLiteral("debug:lines")] = debugLines.join(QLatin1Char('\n'));
+
+    QHash<const QObject*, QString> groups;
+    const auto put = [&groups](const QObject* object, const char* group) {
+        groups.insert(object, QString::fromLatin1(group));
+    };
+    for (std::size_t j = 0; j < std::size_t(PageWidgets::kCorrectionPoints); ++j) {
+        put(p.corrCurrent[j], "correction");
+        put(p.corrOilFlow[j], "correction");
+        put(p.corrCorrection[j], "correction");
+    }
+    put(p.corrTilt, "correction");
+    put(p.corrOffsetY, "correction");
+    put(p.corrCount, "correction");
+    for (std::size_t t = 0; t < std::size_t(PageWidgets::kTimers); ++t) {
+        put(p.timerStartOrder[t], "timers");
+        put(p.timerPrescaler[t], "timers");
+        put(p.timerPeriod[t], "timers");
+        put(p.timerClockDivision[t], "timers");
+        for (std::size_t c = 0; c < std::size_t(PageWidgets::kTimerChannels); ++c) {
+            put(p.channelName[t][c], "timers");
+            put(p.channelPulse[t][c], "timers");
+            put(p.channelDelay[t][c], "timers");
+            put(p.channelPolar[t][c], "timers");
+            put(p.channelEn[t][c], "timers");
+        }
+    }
+    put(p.saveTimersConfig, "timers");
+    put(p.timersSaveToFile, "timers");
+    put(p.autoStrob, "timers");
+    for (const cSpindleMeasure* tile :
+         {p.tileNampAdc, p.tileDos0Adc, p.tileDos1Adc, p.tileCont3Adc, p.tileNampMa, p.tilePwm,
+          p.tileDosToCurrent, p.tileCurrent, p.tileDosCurrent, p.tilePowerDigital}) {
+        put(tile, "live");
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        put(p.readoutTask[i], "live");
+        put(p.readoutDos[i], "live");
+        put(p.readoutError[i], "live");
+        put(p.readoutPid[i], "live");
+    }
+    put(p.responseProgress, "response");
+    const QSet<const QObject*> statusWidgets = {data->statusLabel,    data->statusLabel2,
+                                                data->statusLog,      data->filterErrors,
+                                                data->filterWarnings, data->filterInfo};
+
+    QList<const QObject*> objects;
+    for (const QObject* o : pages->layouts->children()) {
+        objects << o;
+    }
+    for (const QWidget* w : pages->host->findChildren<QWidget*>()) {
+        objects << w;
+    }
+    for (const QObject* o : controlPage->children()) {
+        objects << o;
+    }
+    int k = 0;
+    for (const QObject* o : objects) {
+        ++k;
+        if (statusWidgets.contains(o) || o->parent() == nullptr ||
+            (o->parent() != pages->layouts.get() && o->parent() != pages->host.get() &&
+             o->parent() != controlPage.get())) {
+            continue; // a part of a composite widget, described with its owner
+        }
+        const QString group = o->parent() == controlPage.get()
+                                  ? QStringLiteral("control")
+                                  : groups.value(o, QStringLiteral("settings"));
+        s[QStringLiteral("%1:%2#%3")
+              .arg(group, QString::fromLatin1(o->metaObject()->className()))
+              .arg(k)] = describe(o);
+    }
     return s;
 }
 
@@ -496,6 +660,10 @@ void tst_Dispatcher::strokeRange_data()
 
     QTest::newRow("2.5 / 3.0") << 2.5f << 3.0f << -250 << 300;
     QTest::newRow("truncated towards zero") << 1.239f << 0.999f << -123 << 99;
+    // 1.15 and 4.35 lie just below themselves as floats; the last hundredth still counts.
+    QTest::newRow("1.15 / 4.35") << 1.15f << 4.35f << -115 << 435;
+    QTest::newRow("1.149 / 4.349") << 1.149f << 4.349f << -114 << 434;
+    QTest::newRow("10.01 / 327.67") << 10.01f << 327.67f << -1001 << 32767;
     QTest::newRow("negative stroke given signed") << -1.5f << 2.0f << 150 << 200;
     QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN()
                          << std::numeric_limits<float>::quiet_NaN() << 0 << 0;
@@ -636,6 +804,8 @@ void tst_Dispatcher::hostileAnswersAreHarmless()
     lengths << size - 1 << size << size + 1;
 
     const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
+    debugLines.clear();
+    const QMap<QString, QString> before = state();
     for (int length : lengths) {
         const int repeats = code == 0x30 ? 51 : 1;
         for (int k = 0; k < repeats; ++k) {
@@ -643,10 +813,125 @@ void tst_Dispatcher::hostileAnswersAreHarmless()
         }
     }
     qInstallMessageHandler(previous);
+    const QMap<QString, QString> after = state();
     debugLines.clear();
 
-    // Status 0 throughout: nothing is reported as a controller error.
+    // Status 0 throughout: nothing is reported as a controller error. Nothing outside the
+    // answer's own fields changed, and what it did write shows no NaN or infinity.
     QCOMPARE(data->statusLabel->text(), QStringLiteral("untouched"));
+    QStringList allowed;
+    switch (code) {
+    case 0x03:
+        allowed << (tab == 4 ? QStringLiteral("response") : QStringLiteral("live"));
+        if (tab == 5) {
+            allowed.clear();
+        }
+        break;
+    case 0x0B:
+        allowed << QStringLiteral("debug");
+        break;
+    case 0x0D:
+        allowed << QStringLiteral("settings");
+        break;
+    case 0x20:
+        allowed << QStringLiteral("correction");
+        break;
+    case 0x22:
+        allowed << QStringLiteral("timers");
+        break;
+    case 0x23:
+    case 0x24:
+        allowed << QStringLiteral("log");
+        break;
+    case 0x30:
+        allowed << QStringLiteral("control");
+        break;
+    default:
+        break;
+    }
+    QCOMPARE(after.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QString group = it.key().section(QLatin1Char(':'), 0, 0);
+        const QString now = after.value(it.key());
+        if (!allowed.contains(group)) {
+            QVERIFY2(now == it.value(), qPrintable(it.key() + QStringLiteral(": ") + it.value() +
+                                                   QStringLiteral(" -> ") + now));
+        } else if (code == 0x03 || code == 0x30) {
+            QVERIFY2(!now.contains(QLatin1String("nan"), Qt::CaseInsensitive) &&
+                         !now.contains(QLatin1String("inf"), Qt::CaseInsensitive),
+                     qPrintable(it.key() + QStringLiteral(": ") + now));
+        }
+    }
+}
+
+// The records and results that only the selected controller's answers may set: the same
+// answer from another controller changes nothing at all, from the selected one it does.
+void tst_Dispatcher::otherControllersRecordsDropped_data()
+{
+    QTest::addColumn<QByteArray>("full");
+
+    QByteArray settings = answer(0x0D, 320);
+    putF32(&settings, 100, 2.0f);
+    QTest::newRow("0x0d settings") << settings;
+    QByteArray line = answer(0x20, 500);
+    putF32(&line, 8, 1.5f);
+    line[496] = char(5);
+    QTest::newRow("0x20 correction line") << line;
+    QByteArray timers = answer(0x22, 736);
+    putU16(&timers, 8, 3);
+    QTest::newRow("0x22 timers") << timers;
+    QTest::newRow("0x24 network") << answer(0x24, 22);
+    QByteArray position = answer(0x0B, 16);
+    putI32(&position, 8, 1);
+    QTest::newRow("0x0b position") << position;
+}
+
+void tst_Dispatcher::otherControllersRecordsDropped()
+{
+    QFETCH(QByteArray, full);
+    debugLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
+    const QMap<QString, QString> before = state();
+    data->selectedController = 1;
+    dispatch(client.get(), full);
+    const QMap<QString, QString> fromOther = state();
+    data->selectedController = 0;
+    dispatch(client.get(), full);
+    const QMap<QString, QString> fromSelected = state();
+    qInstallMessageHandler(previous);
+    debugLines.clear();
+
+    QCOMPARE(fromOther, before);
+    QVERIFY(fromSelected != before);
+}
+
+// A controller that keeps answering with the same error adds one line with a count; any other
+// line in between, or "Clean", starts a new one.
+void tst_Dispatcher::repeatedErrorsAreOneLine()
+{
+    const QByteArray error = answer(0x03, 8, 0, 4);
+    for (int k = 0; k < 1000; ++k) {
+        dispatch(client.get(), error);
+    }
+    const auto lines = [this] {
+        QStringList list = pages->log().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (QString& line : list) {
+            line = line.section(QLatin1Char('\t'), 1); // drop the time
+        }
+        return list;
+    };
+    QCOMPARE(lines(), QStringList{QStringLiteral("E\tError 4 in Command 0x3 (1000 times)")});
+
+    dispatch(client.get(), deviceParameters("S", 1));
+    dispatch(client.get(), error);
+    dispatch(client.get(), error);
+    QCOMPARE(lines(), (QStringList{QStringLiteral("E\tError 4 in Command 0x3 (1000 times)"),
+                                   QStringLiteral("I\tS/N: S"), QStringLiteral("I\tSW Version: 1"),
+                                   QStringLiteral("E\tError 4 in Command 0x3 (2 times)")}));
+
+    data->statusLog->clear(); // "Clean"
+    dispatch(client.get(), error);
+    QCOMPARE(lines(), QStringList{QStringLiteral("E\tError 4 in Command 0x3")});
 }
 
 // A datagram shorter than its record is dropped before any field is read; the full-size one

@@ -193,6 +193,14 @@ void tst_LinkFiles::localSettingsRoundTrip()
     QCOMPARE(settingsfiles::loadLocalSettingsFile(data.get()), LoadResult::Loaded);
     QCOMPARE(localSettingsBytes(s), saved);
     QVERIFY(pages->log().isEmpty());
+
+    // Loading at start-up clears the temporaries an interrupted save left behind.
+    QFile stale(path(QStringLiteral("settings.ini.X1y2Z3")));
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    QCOMPARE(settingsfiles::loadLocalSettingsFile(data.get()), LoadResult::Loaded);
+    QVERIFY(!QFile::exists(stale.fileName()));
+    QVERIFY(QFile::exists(path(QStringLiteral("settings.ini"))));
 }
 
 // A file shorter than its fixed size is not read and earns a "W" naming it; a missing file is

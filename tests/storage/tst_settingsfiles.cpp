@@ -458,6 +458,41 @@ private slots:
         QVERIFY(QFileInfo(path + "/inside").isDir());
     }
 
+    // A save killed between writing its temporary and the rename leaves "name.XXXXXX"
+    // behind; start-up removes exactly those of the files named, nothing else.
+    void staleSaveTemporariesRemoved()
+    {
+        const QStringList stale = {"settings.ini.Ab12Cd", "settings.ini.ZZZZZZ",
+                                   "settings_internal.ini.q1w2e3"};
+        const QStringList kept = {"settings.ini",         "settings.ini.bak",
+                                  "settings.ini.abc1234", "settings.ini.ab-12c",
+                                  "other.ini.ABCDEF",     "settings_internal.ini",
+                                  "xsettings.ini.ABCDEF", "settings.iniXABCDEF"};
+        for (const QString& name : stale + kept) {
+            QVERIFY(writeRaw(dir_->filePath(name), "x"));
+        }
+        QVERIFY(QDir(dir_->path()).mkdir("settings.ini.FOLDER")); // a folder is never ours
+        QCOMPARE(
+            removeStaleSaveTemporaries(dir_->path(), {"settings.ini", "settings_internal.ini"}), 3);
+        QStringList left =
+            QDir(dir_->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        QStringList expected = kept + QStringList{"settings.ini.FOLDER"};
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
+        QCOMPARE(removeStaleSaveTemporaries(dir_->path() + "/missing", {"settings.ini"}), 0);
+    }
+
+    // The folder is synced after each rename; a folder that is not there cannot be.
+    void foldersAreSynced()
+    {
+        QVERIFY(syncFolderOf(dir_->filePath("settings.ini")));
+        QVERIFY(!syncFolderOf(dir_->filePath("missing/settings.ini")));
+        QVERIFY(writeFileAtomically(dir_->filePath("settings.ini"), "bytes"));
+        QCOMPARE(readAll(dir_->filePath("settings.ini")), QByteArray("bytes"));
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"settings.ini"});
+    }
+
 private:
     LoadResult loadAny(const QString& kind, const QString& path)
     {

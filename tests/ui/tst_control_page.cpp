@@ -4,18 +4,24 @@
 
 #include "uitestsupport.h"
 
+#include "procedures/delays.h"
+
 #include "widgets/cparameter.h"
 #include "widgets/cswitcher.h"
 #include "widgets/qledindicator.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTextBlock>
 #include <QtTest>
+
+#include <limits>
 
 using uitest::Harness;
 
@@ -48,8 +54,12 @@ private slots:
     void setConvertsEditorTexts();
     void taskSlider_data();
     void taskSlider();
+    void taskSentIsTheCommandedValue_data();
+    void taskSentIsTheCommandedValue();
     void multiSlider();
     void selectDevice();
+    void heldPushSaysSoAndAsksAgain();
+    void errorFloodKeepsTheLogBounded();
     void watchdog();
     void platformSelfTest();
     void noControllers();
@@ -195,36 +205,62 @@ void tst_ControlPage::setConvertsEditorTexts_data()
     QTest::addColumn<QByteArray>("macBytes");
     QTest::addColumn<int>("portValue");
     QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("refusal"); // status line when nothing may be sent
     QTest::newRow("zero-padded") << "010.001.000.007"
                                  << "0A:1B:2C:3D:4E:5F"
                                  << "5677" << QByteArray::fromHex("0a010007")
-                                 << QByteArray::fromHex("0a1b2c3d4e5f") << 5677 << false;
-    QTest::newRow("lower-case hex") << "192.168.000.100"
-                                    << "fe:ed:00:01:aa:ff"
-                                    << "80" << QByteArray::fromHex("c0a80064")
-                                    << QByteArray::fromHex("feed0001aaff") << 80 << false;
-    QTest::newRow("blank places give 0") << "192.168.001"
-                                         << "0A:1B"
-                                         << "" << QByteArray::fromHex("c0a80100")
-                                         << QByteArray::fromHex("0a1b00000000") << 0 << false;
-    QTest::newRow("part above 255") << "300.001.002.003"
-                                    << "00:00:00:00:00:01"
-                                    << "9999" << QByteArray::fromHex("00010203")
-                                    << QByteArray::fromHex("000000000001") << 9999 << false;
+                                 << QByteArray::fromHex("0a1b2c3d4e5f") << 5677 << false
+                                 << QString();
+    QTest::newRow("lower-case hex")
+        << "192.168.000.100"
+        << "fe:ed:00:01:aa:ff"
+        << "80" << QByteArray::fromHex("c0a80064") << QByteArray::fromHex("feed0001aaff") << 80
+        << false << QString();
     // Typed on a keyboard, a short group ends with its separator: the mask leaves blanks after
     // the digits ("10_.1__.0__.7__"), and the digits still count.
-    QTest::newRow("short groups typed") << "10.1.0.7"
-                                        << "a:1b:2c:3d:4e:5"
-                                        << "80" << QByteArray::fromHex("0a010007")
-                                        << QByteArray::fromHex("0a1b2c3d4e05") << 80 << true;
-    QTest::newRow("short groups set") << "192.168.1.20"
-                                      << "2:5A:0:0:0:C"
-                                      << "5000" << QByteArray::fromHex("c0a80114")
-                                      << QByteArray::fromHex("025a0000000c") << 5000 << false;
-    QTest::newRow("short then blank typed") << "10.1"
+    QTest::newRow("short groups typed")
+        << "10.1.0.7"
+        << "a:1b:2c:3d:4e:5"
+        << "80" << QByteArray::fromHex("0a010007") << QByteArray::fromHex("0a1b2c3d4e05") << 80
+        << true << QString();
+    QTest::newRow("short groups set")
+        << "192.168.1.20"
+        << "2:5A:0:0:0:C"
+        << "5000" << QByteArray::fromHex("c0a80114") << QByteArray::fromHex("025a0000000c") << 5000
+        << false << QString();
+    QTest::newRow("port 1") << "127.000.000.001"
+                            << "00:00:00:00:00:01"
+                            << "1" << QByteArray::fromHex("7f000001")
+                            << QByteArray::fromHex("000000000001") << 1 << false << QString();
+
+    // Blank or impossible fields would re-address the controller to where nobody reaches it.
+    const QString ipRefusal =
+        QStringLiteral("Not sent: the IP address needs four numbers of 0..255");
+    const QString macRefusal =
+        QStringLiteral("Not sent: the MAC address needs six hexadecimal pairs");
+    const QString portRefusal = QStringLiteral("Not sent: the port must be 1..65535");
+    const QByteArray none;
+    QTest::newRow("blank IP group") << "192.168.001"
+                                    << "0A:1B:2C:3D:4E:5F"
+                                    << "5677" << none << none << 0 << false << ipRefusal;
+    QTest::newRow("IP part above 255") << "300.001.002.003"
+                                       << "00:00:00:00:00:01"
+                                       << "9999" << none << none << 0 << false << ipRefusal;
+    QTest::newRow("IP emptied") << ""
+                                << "00:00:00:00:00:01"
+                                << "9999" << none << none << 0 << false << ipRefusal;
+    QTest::newRow("blank MAC groups") << "192.168.001.002"
+                                      << "0A:1B"
+                                      << "5677" << none << none << 0 << false << macRefusal;
+    QTest::newRow("short then blank typed") << "10.1.2.3"
                                             << "a"
-                                            << "7" << QByteArray::fromHex("0a010000")
-                                            << QByteArray::fromHex("0a0000000000") << 7 << true;
+                                            << "7" << none << none << 0 << true << macRefusal;
+    QTest::newRow("port emptied") << "192.168.001.002"
+                                  << "0A:1B:2C:3D:4E:5F"
+                                  << "" << none << none << 0 << false << portRefusal;
+    QTest::newRow("port 0") << "192.168.001.002"
+                            << "0A:1B:2C:3D:4E:5F"
+                            << "0" << none << none << 0 << false << portRefusal;
 }
 
 void tst_ControlPage::setConvertsEditorTexts()
@@ -236,6 +272,7 @@ void tst_ControlPage::setConvertsEditorTexts()
     QFETCH(QByteArray, macBytes);
     QFETCH(int, portValue);
     QFETCH(bool, typed);
+    QFETCH(QString, refusal);
     Harness h(kSubnet);
     QVERIFY(h.start(1));
     MainWindow* w = h.window.get();
@@ -249,8 +286,15 @@ void tst_ControlPage::setConvertsEditorTexts()
             edit->setText(text);
         }
     }
+    h.data->statusLabel->setText(QStringLiteral("untouched"));
     QTest::mouseClick(w->networkSetButton(), Qt::LeftButton);
     const QList<QByteArray> got = h.take(0);
+    if (!refusal.isEmpty()) {
+        QVERIFY(got.isEmpty());
+        QCOMPARE(h.data->statusLabel->text(), refusal);
+        return;
+    }
+    QCOMPARE(h.data->statusLabel->text(), QStringLiteral("untouched"));
     QCOMPARE(got.size(), 1);
     QCOMPARE(got.first().mid(10, 4), ipBytes);
     QCOMPARE(got.first().mid(14, 6), macBytes);
@@ -290,6 +334,45 @@ void tst_ControlPage::taskSlider()
         QCOMPARE(uitest::u16At(got.first(), 0), quint16(0x30));
         QCOMPARE(uitest::u16At(got.first(), 2), quint16(24));
         QCOMPARE(uitest::f32At(got.first(), 8), i == device ? sent : 0.0f);
+    }
+}
+
+// The task sent is the operator's value on the slider, whatever the controller reports as its
+// task (the "Task" label shows the answers): NaN, an infinity or another number never go back.
+void tst_ControlPage::taskSentIsTheCommandedValue_data()
+{
+    QTest::addColumn<float>("answeredTask");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN() << "-";
+    QTest::newRow("+inf") << std::numeric_limits<float>::infinity() << "-";
+    QTest::newRow("7.5") << 7.5f << "7.50";
+}
+
+void tst_ControlPage::taskSentIsTheCommandedValue()
+{
+    QFETCH(float, answeredTask);
+    QFETCH(QString, label);
+    Harness h(kSubnet);
+    QVERIFY(h.start(2));
+    QSlider* slider = h.data->sliderControlTask[1];
+    // Two answers: the first lights the lamp (which puts the slider to 0), the second sets
+    // the labels.
+    QVERIFY(h.reply(1, controlTaskAnswer(answeredTask, 1.0f, 2.5f, 3.0f)));
+    QTRY_VERIFY_WITH_TIMEOUT(h.data->ledNetConnected[1]->state(), 5000);
+    slider->setRange(-1000, 1000);
+    slider->setValue(123);
+    QVERIFY(h.reply(1, controlTaskAnswer(answeredTask, 1.0f, 2.5f, 3.0f)));
+    QTRY_COMPARE_WITH_TIMEOUT(h.data->labelControlDos[1]->text(), QStringLiteral("1.00"), 5000);
+    QCOMPARE(h.data->labelControlTask[1]->text(), label);
+
+    h.drainAll();
+    for (int tick = 0; tick < 3; ++tick) {
+        h.window->slot_iTmrControlTask();
+    }
+    const QList<QByteArray> got = h.take(1);
+    QCOMPARE(got.size(), 3);
+    for (const QByteArray& d : got) {
+        QCOMPARE(uitest::f32At(d, 8), 1.23f);
     }
 }
 
@@ -446,6 +529,86 @@ void tst_ControlPage::platformSelfTest()
     }
     QVERIFY(!synchro->status());
     QCOMPARE(second, first);
+}
+
+// The pages do not hold the selected controller's settings until its answer has come: every
+// push is held and the status line says so, and the settings are asked for again with
+// back-off, a bounded number of times. Once they arrive the pushes go out.
+void tst_ControlPage::heldPushSaysSoAndAsksAgain()
+{
+    const delays::ScaleScope fast(0.001);
+    Harness h(kSubnet);
+    QVERIFY(h.start(2));
+    MainWindow* w = h.window.get();
+    QVERIFY(!h.data->pagesHoldControllerSettings);
+
+    // Each held push asks again once its back-off has passed, ten times in all.
+    int requests = 0;
+    for (int tick = 0; tick < 10; ++tick) {
+        h.data->statusLabel->clear();
+        w->slot_TimerUpdateZozideSettings();
+        QCOMPARE(h.data->statusLabel->text(),
+                 QStringLiteral("Settings push held: waiting for the settings of 127.0.62.1"));
+        QList<QByteArray> got;
+        QTRY_VERIFY_WITH_TIMEOUT((got += h.take(0)).size() >= 2, 5000);
+        QCOMPARE(uitest::codesOf(got), (QList<quint16>{0x0D, 0x20})); // never a push
+        ++requests;
+    }
+    QCOMPARE(requests, 10);
+    QVERIFY(h.take(1).isEmpty());
+
+    // The count is spent: the next held push says so in the log, once, and asks no more.
+    for (int tick = 0; tick < 3; ++tick) {
+        w->slot_TimerUpdateZozideSettings();
+        QTest::qWait(20); // far beyond the longest scaled back-off (16 ms)
+    }
+    QVERIFY(h.take(0).isEmpty());
+    QCOMPARE(
+        h.data->statusLog->toPlainText().count(QStringLiteral("No settings from the controller")),
+        1);
+
+    // "Get from Zozide" starts a new count; the answer ends the hold and the pushes go out.
+    QTest::mouseClick(w->getFromZozideButton(), Qt::LeftButton);
+    QCOMPARE(uitest::codesOf(h.take(0)), (QList<quint16>{0x0D, 0x20}));
+    w->slot_TimerUpdateZozideSettings();
+    QList<QByteArray> retry;
+    QTRY_VERIFY_WITH_TIMEOUT((retry += h.take(0)).size() >= 2, 5000);
+    QCOMPARE(uitest::codesOf(retry), (QList<quint16>{0x0D, 0x20}));
+    QVERIFY(h.reply(0, uitest::answer(0x0D, 320)));
+    QTRY_VERIFY_WITH_TIMEOUT(h.data->pagesHoldControllerSettings, 5000);
+    w->slot_TimerUpdateZozideSettings();
+    QCOMPARE(uitest::codesOf(h.take(0)), QList<quint16>{0x0E});
+    QTest::qWait(20);
+    QVERIFY(h.take(0).isEmpty()); // no retry is left waiting
+}
+
+// A controller that keeps answering with errors: the Debug page's log keeps a bounded number
+// of lines, and a burst of one error is one line with its count.
+void tst_ControlPage::errorFloodKeepsTheLogBounded()
+{
+    Harness h(kSubnet);
+    QVERIFY(h.start(1));
+    FClient* client = h.data->clients[0];
+    QByteArray error = uitest::answer(0x0D, 8);
+    for (int status = 1; status <= 3000; ++status) {
+        uitest::putU16(&error, 6, quint16(status));
+        client->dispatch(reinterpret_cast<const quint8*>(error.constData()), error.size());
+    }
+    QPlainTextEdit* log = h.data->statusLog;
+    QVERIFY(log->blockCount() <= 2000);
+    QVERIFY(log->blockCount() >= 1000);
+    QVERIFY(log->toPlainText().endsWith(QStringLiteral("Error 3000 in Command 0xd")));
+
+    uitest::putU16(&error, 6, 5);
+    for (int k = 0; k < 500; ++k) {
+        client->dispatch(reinterpret_cast<const quint8*>(error.constData()), error.size());
+    }
+    const int lines = log->blockCount();
+    QVERIFY(log->document()->lastBlock().text().endsWith(
+        QStringLiteral("\tE\tError 5 in Command 0xd (500 times)")));
+    QVERIFY(log->document()->lastBlock().previous().text().endsWith(
+        QStringLiteral("Error 3000 in Command 0xd")));
+    QVERIFY(lines <= 2000);
 }
 
 void tst_ControlPage::noControllers()
