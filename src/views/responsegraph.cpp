@@ -13,6 +13,11 @@ ResponseGraph::ResponseGraph(QCustomPlot* plot, QObject* parent)
     : QObject(parent)
     , m_plot(plot)
 {
+    if (m_plot != nullptr) {
+        // 3200 points a curve: lines without antialiasing draw in about half the time and
+        // look the same at this density.
+        m_plot->setNotAntialiasedElements(QCP::aePlottables);
+    }
 }
 
 double ResponseGraph::usableRate(double rateHz)
