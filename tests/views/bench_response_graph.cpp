@@ -76,9 +76,8 @@ int main(int argc, char** argv)
             redraw(i); // warm-up
         }
         const Figures f = measure(300, redraw);
-        std::printf("redraw 2 x 3200 points, %s: median %.3f ms, mean %.3f ms\n",
-                    variants[variant], f.medianUs / 1000,
-                    f.meanUs / 1000);
+        std::printf("redraw 2 x 3200 points, %s: median %.3f ms, mean %.3f ms\n", variants[variant],
+                    f.medianUs / 1000, f.meanUs / 1000);
     }
 
     cGlobalData data;
