@@ -23,6 +23,9 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 struct TestDynamicButtonSpec {
@@ -59,6 +62,31 @@ const char* const kRowCaptions[] = {
 
 const char* const kTaskGroups[GraphPage::kColumns] = {"grTaskPID", "grTaskPID_2", "grTaskPID_3"};
 
+/// One font for all the row captions, the largest (from their own size down) at which every
+/// caption fits in `width` pixels on at most two lines.
+void fitCaptions(const std::vector<QLabel*>& labels, int width)
+{
+    if (labels.empty()) {
+        return;
+    }
+    QFont font = labels.front()->font();
+    for (qreal size = font.pointSizeF(); size > 6; size -= 0.5) {
+        font.setPointSizeF(size);
+        const QFontMetrics metrics(font);
+        const bool fits = std::all_of(labels.begin(), labels.end(), [&](const QLabel* label) {
+            const QRect bounds = metrics.boundingRect(QRect(0, 0, width, 10 * width),
+                                                      Qt::TextWordWrap, label->text());
+            return bounds.width() <= width && bounds.height() <= 2 * metrics.lineSpacing();
+        });
+        if (fits) {
+            break;
+        }
+    }
+    for (QLabel* label : labels) {
+        label->setFont(font);
+    }
+}
+
 } // namespace
 
 GraphPage::GraphPage(MainWindow* window)
@@ -70,6 +98,12 @@ void GraphPage::build()
 {
     auto* plot = window()->findChild<QCustomPlot*>(QStringLiteral("wgGraphic"));
     m_response = new ResponseGraph(plot, this);
+    // The plot takes the height the panels below it leave.
+    if (QWidget* tab = window()->findChild<QWidget*>(QStringLiteral("tabGraph"))) {
+        if (auto* grid = qobject_cast<QGridLayout*>(tab->layout())) {
+            grid->setRowStretch(0, 1);
+        }
+    }
     buildProgress();
     buildTaskColumns();
     buildTestDynamic();
@@ -148,7 +182,7 @@ void GraphPage::buildTestDynamic()
         return;
     }
     const TestDynamicParameters defaults;
-    QLabel* captions[TestDynamicParameters::Count] = {};
+    std::vector<QLabel*> captions;
     for (int k = 0; k < TestDynamicParameters::Count; ++k) {
         const TestDynamicButtonSpec& b = kTestDynamicButtons[k];
         ParameterSpec spec;
@@ -159,7 +193,7 @@ void GraphPage::buildTestDynamic()
         spec.minimum = b.minimum;
         spec.maximum = b.maximum;
         spec.style = ButtonStyle::plain();
-        spec.widthFactor = 1.3;
+        spec.widthFactor = 1.2;
         spec.heightFactor = 0.5;
         spec.objectName = QString::fromLatin1(b.objectName);
         cParameter* parameter = makeParameter(spec);
@@ -168,8 +202,9 @@ void GraphPage::buildTestDynamic()
 
         auto* caption = new QLabel(tr(kRowCaptions[k]));
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        caption->setFixedWidth(unitSize(2.2));
-        captions[k] = caption;
+        caption->setWordWrap(true);
+        caption->setFixedWidth(unitSize(2.0));
+        captions.push_back(caption);
         // Sine rows on the left group; the meanders in two columns on the right, the rate and
         // the start button below them.
         if (k < 3) {
@@ -182,9 +217,7 @@ void GraphPage::buildTestDynamic()
             meanders->addLayout(parameter, row, column + 1);
         }
     }
-    for (QLabel* caption : captions) {
-        fitLabelFont(caption, 10);
-    }
+    fitCaptions(captions, unitSize(2.0) - 8);
 
     m_testDynamicButton = new QPushButton(tr("TestDynamic"));
     m_testDynamicButton->setObjectName(QStringLiteral("btnTestDynamic"));
