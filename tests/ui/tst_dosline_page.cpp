@@ -3,12 +3,11 @@
 // drawn line follows the simulated spool), and the ways a running sweep is stopped on the
 // real window. Codes and offsets are restated here.
 
+#include "simwindow.h"
 #include "uitestsupport.h"
 
 #include "procedures/delays.h"
 #include "procedures/sensorlinesweep.h"
-#include "sim/networkini.h"
-#include "sim/simulator.h"
 #include "ui/page_dosline.h"
 #include "views/sensorlinegraph.h"
 
@@ -224,40 +223,13 @@ void tst_DosLinePage::figures()
 
 void tst_DosLinePage::sweepFollowsSimulatedSpool()
 {
-    // The simulator on loopback, the real window and its clients.
-    std::unique_ptr<sim::Simulator> simulator;
-    quint16 port = 0;
-    for (int attempt = 0; attempt < 30 && !simulator; ++attempt) {
-        sim::SimOptions options;
-        options.count = 1;
-        options.firstAddress = QHostAddress(kSimAddress);
-        options.port = quint16(3000 + QRandomGenerator::global()->bounded(6900));
-        auto candidate = std::make_unique<sim::Simulator>(options);
-        QString error;
-        if (candidate->start(&error)) {
-            port = options.port;
-            simulator = std::move(candidate);
-        }
-    }
-    QVERIFY(simulator);
-    QTemporaryDir dir;
-    QFile list(dir.filePath(QStringLiteral("network.ini")));
-    QVERIFY(list.open(QIODevice::WriteOnly | QIODevice::Text));
-    list.write((sim::networkIniLine(QHostAddress(kSimAddress), sim::simulatedMac(0), port) +
-                QLatin1Char('\n'))
-                   .toLatin1());
-    list.close();
-    auto data = std::make_unique<cGlobalData>();
-    data->dataDir = dir.path() + QLatin1Char('/');
-    loadNetworkList(data.get());
-    QCOMPARE(createClients(data.get()), 1);
-    auto window = std::make_unique<MainWindow>(nullptr, data.get());
-    window->slot_CreateGraphicsWithoutNet();
-    window->settingsStack()->setCurrentIndex(1);
-    window->settingsTabs()->setCurrentIndex(5);
+    SimWindow net;
+    QVERIFY(net.start(kSimAddress));
+    net.showTab(5);
+    MainWindow* window = net.window.get();
+    cGlobalData* data = net.data.get();
+    sim::Simulator* simulator = net.simulator.get();
     // Only the sweep and the 50 ms poll talk to the controller.
-    data->timerControlTask->stop();
-    data->timerSettingsPush->stop();
     QVERIFY(data->timerAdcPoll->isActive());
     data->strokePlus = 0.5f;
     data->strokeMinus = 0.5f;
@@ -304,9 +276,6 @@ void tst_DosLinePage::sweepFollowsSimulatedSpool()
     QCOMPARE(plot->graphCount(), 3);
     QCOMPARE(plot->graph(1)->data()->size(), int(line.upDemand.size()));
     QCOMPARE(plot->xAxis->range().lower, -0.5);
-
-    window.reset();
-    destroyClients(data.get());
 }
 
 void tst_DosLinePage::runningSweepStops_data()

@@ -3,6 +3,7 @@
 // the TASK step buttons, the TestDynamic datagram and the export button. Codes, offsets and
 // golden bytes are restated here.
 
+#include "simwindow.h"
 #include "uitestsupport.h"
 
 #include "ui/page_graph.h"
@@ -25,6 +26,7 @@ using namespace uitest;
 namespace {
 
 const QString kSubnet = QStringLiteral("127.0.71.");
+const QString kSimAddress = QStringLiteral("127.0.74.1");
 
 /// A CMD_ADC answer carrying response block `t`: channel 1 sample i = base + i, channel 2
 /// sample i = -(base + i).
@@ -63,6 +65,7 @@ private slots:
     void testDynamicDatagram();
     void exportButton_data();
     void exportButton();
+    void dynamicTestAgainstSimulator();
 
 private:
     QCustomPlot* plot() const
@@ -357,6 +360,42 @@ void tst_GraphPage::exportButton()
         QVERIFY(bytes.startsWith("%PDF"));
     }
     QVERIFY(h->data->statusLabel->text().contains(QStringLiteral("Graph saved")));
+}
+
+// "TestDynamic" on the simulator: its 25 blocks come back in the 50 ms poll answers and the
+// recorded response is drawn once.
+void tst_GraphPage::dynamicTestAgainstSimulator()
+{
+    h.reset();
+    SimWindow net;
+    QVERIFY(net.start(kSimAddress));
+    net.showTab(4);
+    net.data->strokePlus = 0.5f;
+    GraphPage* page = net.window->graphPage();
+    auto* graph = net.window->findChild<QCustomPlot*>(QStringLiteral("wgGraphic"));
+    QSignalSpy ready(net.data->clients[0], &FClient::ready_graphic);
+    QSignalSpy replots(graph, &QCustomPlot::afterReplot);
+    QTest::mouseClick(page->testDynamicButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 10000);
+    QCOMPARE(replots.count(), 1);
+    QCOMPARE(net.data->pages.responseProgress->value(), 0);
+
+    // Channel 2 is the demand: the sine of 50 % of 0.5 mm, then the meanders.
+    const QSharedPointer<QCPGraphDataContainer> demand = graph->graph(1)->data();
+    QCOMPARE(demand->size(), 3200);
+    double high = 0;
+    for (auto it = demand->constBegin(); it != demand->constEnd(); ++it) {
+        high = std::max(high, it->value);
+    }
+    QVERIFY2(std::abs(high - 0.25) < 0.01, qPrintable(QString::number(high)));
+    // Channel 1, the measured position, moves with it.
+    const QCPRange range = graph->yAxis->range();
+    QVERIFY2(range.upper > 0.15 && range.lower < -0.15,
+             qPrintable(QStringLiteral("%1..%2").arg(range.lower).arg(range.upper)));
+    QCOMPARE(graph->xAxis->range().upper, 159.95);
+    // No further drawing while the poll goes on.
+    QTest::qWait(200);
+    QCOMPARE(replots.count(), 1);
 }
 
 QTEST_MAIN(tst_GraphPage)
