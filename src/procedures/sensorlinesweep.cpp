@@ -2,19 +2,8 @@
 
 #include "procedures/delays.h"
 
-#include <QCoreApplication>
-
 #include <cmath>
 #include <map>
-
-namespace {
-
-QString trSweep(const char* text)
-{
-    return QCoreApplication::translate("SensorLineSweep", text);
-}
-
-} // namespace
 
 SensorLineSweep::SensorLineSweep(Hooks hooks, QObject* parent)
     : QObject(parent)
@@ -48,15 +37,15 @@ int SensorLineSweep::passPoints(float strokePlus, float strokeMinus)
 QString SensorLineSweep::refusal(float strokePlus, float strokeMinus)
 {
     if (!std::isfinite(strokePlus) || !std::isfinite(strokeMinus)) {
-        return trSweep("DOS line: the stroke is not a number");
+        return tr("DOS line: the stroke is not a number");
     }
     if (strokePlus < 0 || strokeMinus < 0 || strokePlus + strokeMinus < kStepMm) {
-        return trSweep("DOS line: no stroke to sweep (stroke + %1 mm, - %2 mm)")
+        return tr("DOS line: no stroke to sweep (stroke + %1 mm, - %2 mm)")
             .arg(double(strokePlus))
             .arg(double(strokeMinus));
     }
     if (passPoints(strokePlus, strokeMinus) > kMaxPassPoints) {
-        return trSweep("DOS line: the stroke is longer than %1 mm").arg((kMaxPassPoints - 1) / 100);
+        return tr("DOS line: the stroke is longer than %1 mm").arg((kMaxPassPoints - 1) / 100);
     }
     return QString();
 }
@@ -99,7 +88,7 @@ bool SensorLineSweep::start(float strokePlus, float strokeMinus, float lastKnown
     emit runningChanged(true);
     m_demand = -strokeMinus;
     if (!m_hooks.sendDemand || !m_hooks.sendDemand(m_demand)) {
-        finish(Outcome::NoAnswer, trSweep("DOS line: no controller to sweep"));
+        finish(Outcome::NoAnswer, tr("DOS line: no controller to sweep"));
         return false;
     }
     waitThenPoll(kPassStartDelayMs);
@@ -165,7 +154,7 @@ void SensorLineSweep::answerTimedOut(quint64 token)
     ++m_missedTotal;
     if (++m_missedInARow >= kMaxMissedInARow) {
         finish(Outcome::NoAnswer,
-               trSweep("DOS line: no answer from the controller, the sweep is stopped"));
+               tr("DOS line: no answer from the controller, the sweep is stopped"));
         return;
     }
     record(m_lastPosition);

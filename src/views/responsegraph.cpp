@@ -93,7 +93,9 @@ int ResponseGraph::draw(const float* channel1, const float* channel2, int count,
 
 QByteArray ResponseGraph::csv() const
 {
-    csv::Table table({tr("Time, msec"), tr("Channel 1, mm"), tr("Channel 2, mm")});
+    // The file's header is the same whatever the language of the window: programs read it.
+    csv::Table table({QStringLiteral("Time, msec"), QStringLiteral("Channel 1, mm"),
+                      QStringLiteral("Channel 2, mm")});
     for (int i = 0; i < m_channel1.size(); ++i) {
         table.addRow({csv::number(timeOf(i, m_rate)), csv::number(m_channel1.at(i)),
                       csv::number(m_channel2.at(i))});

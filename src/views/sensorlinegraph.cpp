@@ -98,7 +98,9 @@ int SensorLineGraph::draw(const std::vector<float>& upDemand, const std::vector<
 
 QByteArray SensorLineGraph::csv() const
 {
-    csv::Table table({tr("Pass"), tr("Demand, mm"), tr("Position, mm")});
+    // The file's header is the same whatever the language of the window: programs read it.
+    csv::Table table(
+        {QStringLiteral("Pass"), QStringLiteral("Demand, mm"), QStringLiteral("Position, mm")});
     const QString up = QStringLiteral("up");
     const QString down = QStringLiteral("down");
     for (std::size_t i = 0; i < m_upDemand.size(); ++i) {
