@@ -148,6 +148,49 @@
     </message>
 </context>
 <context>
+    <name>DosLinePage</name>
+    <message>
+        <source>Get DOS line</source>
+        <translation>Снять линию DOS</translation>
+    </message>
+    <message>
+        <source>Export graph</source>
+        <translation>Экспорт графика</translation>
+    </message>
+    <message>
+        <source>DOS line: stopped, the tab was left</source>
+        <translation>Линия DOS: остановлено, вкладка покинута</translation>
+    </message>
+    <message>
+        <source>DOS line: stopped, another controller was selected</source>
+        <translation>Линия DOS: остановлено, выбран другой контроллер</translation>
+    </message>
+    <message>
+        <source>Hysteresis %1 mm, largest deviation from the ideal line %2 mm</source>
+        <translation>Гистерезис %1 мм, наибольшее отклонение от идеальной линии %2 мм</translation>
+    </message>
+    <message>
+        <source>%1 steps without an answer</source>
+        <translation>%1 шагов без ответа</translation>
+    </message>
+    <message>
+        <source>No graph to export yet</source>
+        <translation>Графика для экспорта ещё нет</translation>
+    </message>
+    <message>
+        <source>Export DOS Line</source>
+        <translation>Экспорт линии DOS</translation>
+    </message>
+    <message>
+        <source>Graph saved: %1</source>
+        <translation>График сохранён: %1</translation>
+    </message>
+    <message>
+        <source>Graph not saved: %1</source>
+        <translation>График не сохранён: %1</translation>
+    </message>
+</context>
+<context>
     <name>FClient</name>
     <message>
         <source>&lt;img src=":resource/images/broken-link.png"/&gt; No back connection</source>
@@ -172,6 +215,77 @@
     <message>
         <source>Timers config not stored: none received from this controller yet</source>
         <translation>Настройки таймеров не записаны: от этого контроллера они ещё не получены</translation>
+    </message>
+</context>
+<context>
+    <name>GraphPage</name>
+    <message>
+        <source>Amplitude Sin, %</source>
+        <translation>Амплитуда синуса, %</translation>
+    </message>
+    <message>
+        <source>Period Sin, Hz</source>
+        <translation>Частота синуса, Гц</translation>
+    </message>
+    <message>
+        <source>Time Sin, ms</source>
+        <translation>Время синуса, мс</translation>
+    </message>
+    <message>
+        <source>Amplitude Meandr 1, %</source>
+        <translation>Амплитуда меандра 1, %</translation>
+    </message>
+    <message>
+        <source>Time Meandr 1, s</source>
+        <translation>Время меандра 1, с</translation>
+    </message>
+    <message>
+        <source>Amplitude Meandr 2, %</source>
+        <translation>Амплитуда меандра 2, %</translation>
+    </message>
+    <message>
+        <source>Time Meandr 2, s</source>
+        <translation>Время меандра 2, с</translation>
+    </message>
+    <message>
+        <source>Period Of Samples, Hz</source>
+        <translation>Частота выборок, Гц</translation>
+    </message>
+    <message>
+        <source>Time Sin, s</source>
+        <translation>Время синуса, с</translation>
+    </message>
+    <message>
+        <source>Export graph</source>
+        <translation>Экспорт графика</translation>
+    </message>
+    <message>
+        <source>TASK</source>
+        <translation>ЗАДАНИЕ</translation>
+    </message>
+    <message>
+        <source>TestDynamic</source>
+        <translation>Тест динамики</translation>
+    </message>
+    <message>
+        <source>Response: %1 samples are not numbers and are not drawn</source>
+        <translation>Отклик: %1 отсчётов не являются числами и не показаны</translation>
+    </message>
+    <message>
+        <source>No graph to export yet</source>
+        <translation>Графика для экспорта ещё нет</translation>
+    </message>
+    <message>
+        <source>Export Response Graph</source>
+        <translation>Экспорт графика отклика</translation>
+    </message>
+    <message>
+        <source>Graph saved: %1</source>
+        <translation>График сохранён: %1</translation>
+    </message>
+    <message>
+        <source>Graph not saved: %1</source>
+        <translation>График не сохранён: %1</translation>
     </message>
 </context>
 <context>
@@ -774,6 +888,13 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>CSV (*.csv);;PNG (*.png);;PDF (*.pdf)</source>
+        <translation>CSV (*.csv);;PNG (*.png);;PDF (*.pdf)</translation>
+    </message>
+</context>
+<context>
     <name>RegulatorPage</name>
     <message>
         <source>Включить</source>
@@ -825,6 +946,25 @@
     </message>
 </context>
 <context>
+    <name>ResponseGraph</name>
+    <message>
+        <source>Channel 1</source>
+        <translation>Канал 1</translation>
+    </message>
+    <message>
+        <source>Channel 2</source>
+        <translation>Канал 2</translation>
+    </message>
+    <message>
+        <source>Time, msec</source>
+        <translation>Время, мс</translation>
+    </message>
+    <message>
+        <source>DOS, mm</source>
+        <translation>DOS, мм</translation>
+    </message>
+</context>
+<context>
     <name>SensorCalibration</name>
     <message>
         <source>Auto Calibrate</source>
@@ -869,6 +1009,52 @@
     <message>
         <source>%1: done</source>
         <translation>%1: выполнено</translation>
+    </message>
+</context>
+<context>
+    <name>SensorLineGraph</name>
+    <message>
+        <source>Ideal</source>
+        <translation>Идеальная</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Вверх</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Вниз</translation>
+    </message>
+    <message>
+        <source>PWM, mm</source>
+        <translation>PWM, мм</translation>
+    </message>
+    <message>
+        <source>DOS, mm</source>
+        <translation>DOS, мм</translation>
+    </message>
+</context>
+<context>
+    <name>SensorLineSweep</name>
+    <message>
+        <source>DOS line: the stroke is not a number</source>
+        <translation>Линия DOS: ход не является числом</translation>
+    </message>
+    <message>
+        <source>DOS line: no stroke to sweep (stroke + %1 mm, - %2 mm)</source>
+        <translation>Линия DOS: нет хода для прохода (ход + %1 мм, - %2 мм)</translation>
+    </message>
+    <message>
+        <source>DOS line: the stroke is longer than %1 mm</source>
+        <translation>Линия DOS: ход длиннее %1 мм</translation>
+    </message>
+    <message>
+        <source>DOS line: no controller to sweep</source>
+        <translation>Линия DOS: нет контроллера для прохода</translation>
+    </message>
+    <message>
+        <source>DOS line: no answer from the controller, the sweep is stopped</source>
+        <translation>Линия DOS: контроллер не отвечает, проход остановлен</translation>
     </message>
 </context>
 <context>

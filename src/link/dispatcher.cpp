@@ -183,7 +183,9 @@ void FClient::handleAdc(const quint8* data, std::size_t length)
         return;
     }
     if (shared.currentTabIndex == 5) {
-        return; // the sensor line sweep takes its positions elsewhere
+        // The sensor line sweep records the spool position of these answers; the tiles stay.
+        shared.latestPosition = adc.position;
+        return;
     }
 
     if (std::isfinite(adc.position)) {

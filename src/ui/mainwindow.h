@@ -185,10 +185,16 @@ public slots:
     // (none yet)
 
     // --- page_graph.cpp (forwards to GraphPage) ---
-    // (none yet)
+    /// Draws the response graph (connected to every client's ready_graphic()).
+    void slot_DrawGraphic();
+    void iBtnTestDynamic_click();
+    /// The file-dialog seam of the reserve copies, for the graphs' export buttons: a save
+    /// dialog offering CSV, PNG and PDF; empty when cancelled.
+    QString askExportFileName(const QString& caption, const QString& startPath);
 
     // --- page_dosline.cpp (forwards to DosLinePage) ---
-    // (none yet)
+    /// "Get DOS line".
+    void iBtnZozideDOS_Test1_click();
 
     // --- page_procedures.cpp (forwards to ProceduresPanel) ---
     /// "Auto Calibrate" / "Auto Strob": start, or cancel the run of the same button.

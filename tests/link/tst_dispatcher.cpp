@@ -494,8 +494,12 @@ void tst_Dispatcher::dosLineTabIgnoresAdc()
     putU16(&bytes, 132, 24);
     putF32(&bytes, 136, 3.0f);
     QSignalSpy graphic(client.get(), &FClient::ready_graphic);
+    const float positionBefore = data->latestPosition;
     const QStringList before = snapshot();
     dispatch(client.get(), bytes);
+    // Only the spool position is taken (the sensor line sweep records it); tiles stay frozen.
+    QCOMPARE(data->latestPosition, 4.5f);
+    data->latestPosition = positionBefore;
     QCOMPARE(snapshot(), before);
     QCOMPARE(graphic.count(), 0);
 }

@@ -392,11 +392,8 @@ void tst_SettingsButtons::testDynamicFile()
 {
     Harness h(kSubnet);
     QVERIFY(h.start(1, false));
-    // A TestDynamic button registered before the builder ends gets the file's value there.
-    cParameter amplitude(QStringLiteral("Amplitude Sin, %"), false, 50, 0);
-    h.data->pages.testDynamic[0] = &amplitude;
     QByteArray image(40, '\0');
-    const float values[8] = {33, 100, 120, 50, 40, 50, 40, 20000};
+    const float values[8] = {33, 100, 120, 50, 40, 50, 40, 400};
     for (int k = 0; k < 8; ++k) {
         uitest::putF32(&image, 8 + 4 * k, values[k]);
     }
@@ -405,19 +402,23 @@ void tst_SettingsButtons::testDynamicFile()
     file.write(image);
     file.close();
 
+    // The page builder makes the TestDynamic panel before it reads the file: the panel shows
+    // the file's values.
     h.window->slot_CreateGraphicsWithoutNet();
     h.stopTimers();
-    QCOMPARE(amplitude.text(), QStringLiteral("33"));
+    cParameter* amplitude = h.data->pages.testDynamic[0];
+    QVERIFY(amplitude != nullptr);
+    QCOMPARE(amplitude->text(), QStringLiteral("33"));
+    QCOMPARE(h.data->pages.testDynamic[7]->text(), QStringLiteral("400"));
 
     // A change rewrites the whole 40-byte file.
-    amplitude.setValue(44.0);
+    amplitude->setValue(44.0);
     h.window->iTestDynamic_change(nullptr);
     const QByteArray saved = readAll(file.fileName());
     QCOMPARE(saved.size(), 40);
     QCOMPARE(saved.left(8), QByteArray(8, '\0'));
     QCOMPARE(uitest::f32At(saved, 8), 44.0f);
-    QCOMPARE(uitest::f32At(saved, 36), 20000.0f);
-    h.data->pages.testDynamic[0] = nullptr;
+    QCOMPARE(uitest::f32At(saved, 36), 400.0f);
 }
 
 QTEST_MAIN(tst_SettingsButtons)

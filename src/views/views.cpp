@@ -1,1 +1,0 @@
-// Graph classes are added beside this file; the library needs one source to exist.
