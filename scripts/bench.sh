@@ -53,8 +53,12 @@ divide() { awk -v a="$1" -v b="$2" -v n="${3:-1}" 'BEGIN { if (a == "" || b == "
 
 # --- callgrind: live answer, bare setText, setValue ------------------------------------------
 echo "bench.sh: callgrind (a few minutes)..." >&2
+# Two runs: a build without live tabs has no rows for the first two, which must not cost the
+# parameter figures.
 (cd "$work" && "$bin/bench_live" -platform offscreen -callgrind -csv liveAnswer bareAnswer \
-  parameterSetValue plainSetText >"$work/callgrind.csv" 2>"$work/callgrind.err") || true
+  >"$work/callgrind.csv" 2>"$work/callgrind.err") || true
+(cd "$work" && "$bin/bench_live" -platform offscreen -callgrind -csv parameterSetValue \
+  plainSetText >>"$work/callgrind.csv" 2>>"$work/callgrind.err") || true
 # csv lines: "function","tag","metric",value,iterations,...
 cg() { # function tag -> instructions per answer (the benchmark bodies handle 32)
   awk -F, -v f="\"$1\"" -v t="\"$2\"" '$1 == f && $2 == t { printf "%.0f", $4 / 32; exit }' \
