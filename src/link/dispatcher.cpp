@@ -154,14 +154,20 @@ void FClient::reportControllerError(quint16 code, quint16 status)
 // Live values, or one block of a recorded response while the graph tab is shown.
 void FClient::handleAdc(const quint8* data, std::size_t length)
 {
+    if (m_data == nullptr) {
+        return;
+    }
+    // Only the "Graph" tab collects response blocks; elsewhere the two 512-byte channels are
+    // not read at all.
+    const bool collectsBlocks = m_data->currentTabIndex == 4;
     AdcValue adc;
-    if (m_data == nullptr || !adc.decode(data, length)) {
+    if (!(collectsBlocks ? adc.decode(data, length) : adc.decodeHead(data, length))) {
         return;
     }
     cGlobalData& shared = *m_data;
     PageWidgets& pages = shared.pages;
 
-    if (shared.currentTabIndex == 4) {
+    if (collectsBlocks) {
         const int block = adc.blockIndex;
         if (block > AdcValue::kLastBlock) {
             return;

@@ -645,31 +645,53 @@ bool AdcValue::encode(unsigned char* buffer, std::size_t size) const
     });
 }
 
+namespace {
+
+template <typename Reader> void readAdcHead(Reader& r, AdcValue& v)
+{
+    v.adcNamp = r.u16(8);
+    v.adcDos0 = r.u16(10);
+    v.adcDos1 = r.u16(12);
+    v.position = r.f32(16);
+    v.pwm = r.f32(20);
+    v.nampMilliamps = r.f32(28);
+    v.dosToCurrent = r.f32(36);
+    v.statusByte = r.u8(41);
+    r.floats(44, &v.dosPosition);
+    r.floats(56, &v.dosTask);
+    r.floats(68, &v.dosOutput);
+    r.floats(80, &v.dosError);
+    v.currentValuesFlag = r.u8(92);
+    v.powerDigital = r.f32(96);
+    v.coilCurrent = r.f32(120);
+    v.dosCurrent = r.f32(124);
+    v.blockIndex = r.u16(132);
+}
+
+} // namespace
+
 bool AdcValue::decode(const unsigned char* buffer, std::size_t size)
 {
     static_assert(648 + 4 * std::size_t(kBlockSamples) == kSize,
                   "response channel 2 ends the record");
     return decodeFrom(buffer, size, this, [](Reader& r, AdcValue& v) {
-        v.adcNamp = r.u16(8);
-        v.adcDos0 = r.u16(10);
-        v.adcDos1 = r.u16(12);
-        v.position = r.f32(16);
-        v.pwm = r.f32(20);
-        v.nampMilliamps = r.f32(28);
-        v.dosToCurrent = r.f32(36);
-        v.statusByte = r.u8(41);
-        r.floats(44, &v.dosPosition);
-        r.floats(56, &v.dosTask);
-        r.floats(68, &v.dosOutput);
-        r.floats(80, &v.dosError);
-        v.currentValuesFlag = r.u8(92);
-        v.powerDigital = r.f32(96);
-        v.coilCurrent = r.f32(120);
-        v.dosCurrent = r.f32(124);
-        v.blockIndex = r.u16(132);
+        readAdcHead(r, v);
         r.floats(136, &v.responseChannel1);
         r.floats(648, &v.responseChannel2);
     });
+}
+
+bool AdcValue::decodeHead(const unsigned char* buffer, std::size_t size)
+{
+    if (buffer == nullptr || size < kSize) {
+        return false;
+    }
+    // Every field lies inside the record's length checked above, so no read can fail and
+    // the fields are read in place (no copy of the two 512-byte channels).
+    Reader r(buffer, kSize);
+    header = r.header();
+    readAdcHead(r, *this);
+    return r.ok();
 }
 
 // ---------------------------------------------------------------------------------------------

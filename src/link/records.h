@@ -313,6 +313,10 @@ struct AdcValue {
 
     bool encode(unsigned char* buffer, std::size_t size) const;
     bool decode(const unsigned char* buffer, std::size_t size);
+    /// As decode(), for a reader that takes no response block: every field up to and including
+    /// blockIndex is read, the two response channels are left as they are (the datagram must
+    /// still have the whole record's length).
+    bool decodeHead(const unsigned char* buffer, std::size_t size);
 };
 
 /// The controller's settings record (`CMD_SET_ZOZIDE_SETTINGS`, `CMD_GET_ZOZIDE_SETTINGS`,

@@ -946,8 +946,14 @@ void SimController::advance(double ms)
     }
     const double target = regulatorTarget(demand());
     const SpoolDynamics spoolDynamics = dynamics();
+    // The target holds for the whole gap, so once the spool has come to rest on it (or is
+    // frozen) the remaining steps would change nothing: a gap between two polls of a steady
+    // valve costs a handful of steps instead of a thousand.
     for (long i = 0; i < steps; ++i) {
         m_spool.step(target, spoolDynamics, SpoolModel::kStepSeconds, m_driveStopped);
+        if (m_driveStopped || m_spool.settleAt(target, spoolDynamics.stopMm)) {
+            break;
+        }
     }
 }
 

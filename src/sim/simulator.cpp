@@ -3,6 +3,7 @@
 #include "storage/fileimage.h"
 
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QTextStream>
 
 #include <algorithm>
@@ -93,6 +94,10 @@ void Simulator::advance(double ms)
 void Simulator::onDatagramHandled(int index, const QHostAddress& sender, quint16 senderPort,
                                   quint16 code, int length, const QString& outcome)
 {
+    // The line is only built for someone who reads it: the --log file or a listener.
+    if (!m_log.isOpen() && !isSignalConnected(QMetaMethod::fromSignal(&Simulator::logged))) {
+        return;
+    }
     const char* name = commandName(code);
     const QString line = QStringLiteral("%1 ms  ctl %2  from %3:%4  0x%5 %6  %7 bytes  %8")
                              .arg(nowMs(), 0, 'f', 1)

@@ -32,6 +32,18 @@ void SpoolModel::step(double target, const SpoolDynamics& dynamics, double secon
     }
 }
 
+bool SpoolModel::settleAt(double target, double stopMm)
+{
+    constexpr double kRestDistanceMm = 1e-9;
+    constexpr double kRestSpeedMmPerS = 1e-6;
+    if (!std::isfinite(target) || std::abs(target - m_position) > kRestDistanceMm ||
+        std::abs(m_velocity) > kRestSpeedMmPerS) {
+        return false;
+    }
+    reset(target, stopMm);
+    return true;
+}
+
 void SpoolModel::reset(double position, double stopMm)
 {
     const double stop = std::max(0.0, stopMm);

@@ -26,6 +26,11 @@ public:
     /// A frozen spool (drive stopped) does not move. Non-finite inputs leave the state as it is.
     void step(double target, const SpoolDynamics& dynamics, double seconds, bool frozen);
 
+    /// Whether the spool is at rest on `target` to within a distance far below anything a
+    /// sensor resolves (1e-9 mm, 1e-6 mm/s); if so it is put exactly there, at rest, so that
+    /// further steps towards the same target are known to change nothing.
+    bool settleAt(double target, double stopMm);
+
     /// Puts the spool somewhere (tests, restarts), at rest, within the stops.
     void reset(double position, double stopMm = 0.6);
 

@@ -545,6 +545,19 @@ void tst_Records::adcValueGoldenLayout()
     QCOMPARE(v.responseChannel1[127], 127.0f);
     QCOMPARE(v.responseChannel2[127], -127.0f);
     QCOMPARE(encodeRecord(v), b);
+
+    // The head-only decode reads every live field and leaves both response channels alone;
+    // like decode(), it refuses a datagram shorter than the record.
+    AdcValue head;
+    head.responseChannel1.fill(7.0f);
+    QVERIFY(head.decodeHead(reinterpret_cast<const unsigned char*>(b.constData()), 1160));
+    AdcValue expected = v;
+    expected.responseChannel1.fill(7.0f);
+    expected.responseChannel2.fill(0.0f);
+    QCOMPARE(encodeRecord(head), encodeRecord(expected));
+    AdcValue untouched;
+    QVERIFY(!untouched.decodeHead(reinterpret_cast<const unsigned char*>(b.constData()), 1159));
+    QCOMPARE(untouched.adcNamp, quint16(0));
 }
 
 void tst_Records::correctionLineGoldenLayout()
