@@ -190,7 +190,9 @@ void FClient::handleAdc(const quint8* data, std::size_t length)
     }
     if (shared.currentTabIndex == 5) {
         // The sensor line sweep records the spool position of these answers; the tiles stay.
-        shared.latestPosition = adc.position;
+        if (std::isfinite(adc.position)) {
+            shared.latestPosition = adc.position;
+        }
         return;
     }
 

@@ -828,6 +828,7 @@ void tst_Dispatcher::hostileAnswersAreHarmless()
     case 0x03:
         allowed << (tab == 4 ? QStringLiteral("response") : QStringLiteral("live"));
         if (tab == 5) {
+            // The sweep takes the position of these answers; the tiles stay as they are.
             allowed.clear();
         }
         break;
@@ -838,10 +839,11 @@ void tst_Dispatcher::hostileAnswersAreHarmless()
         allowed << QStringLiteral("settings");
         break;
     case 0x20:
-        allowed << QStringLiteral("correction");
+        // Refused values are named in the log.
+        allowed << QStringLiteral("correction") << QStringLiteral("log");
         break;
     case 0x22:
-        allowed << QStringLiteral("timers");
+        allowed << QStringLiteral("timers") << QStringLiteral("log");
         break;
     case 0x23:
     case 0x24:
@@ -857,7 +859,12 @@ void tst_Dispatcher::hostileAnswersAreHarmless()
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         const QString group = it.key().section(QLatin1Char(':'), 0, 0);
         const QString now = after.value(it.key());
-        if (!allowed.contains(group)) {
+        if (tab == 5 && it.key() == QLatin1String("live:latestPosition")) {
+            // On the sensor-line tab the position is taken, but never a non-finite one.
+            QVERIFY2(!now.contains(QLatin1String("nan"), Qt::CaseInsensitive) &&
+                         !now.contains(QLatin1String("inf"), Qt::CaseInsensitive),
+                     qPrintable(it.key() + QStringLiteral(": ") + now));
+        } else if (!allowed.contains(group)) {
             QVERIFY2(now == it.value(), qPrintable(it.key() + QStringLiteral(": ") + it.value() +
                                                    QStringLiteral(" -> ") + now));
         } else if (code == 0x03 || code == 0x30) {
