@@ -12,13 +12,6 @@
 #include <QTextStream>
 #include <QTranslator>
 
-#ifndef ZOZIDE_INSTALL_BINDIR
-#define ZOZIDE_INSTALL_BINDIR "/usr/local/bin"
-#endif
-#ifndef ZOZIDE_INSTALL_DATADIR
-#define ZOZIDE_INSTALL_DATADIR "/usr/local/share/zozide-settings"
-#endif
-
 namespace {
 
 const char* const kLanguageKey = "language";
@@ -97,6 +90,12 @@ QString withSlash(const QString& path)
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
+/// The installed data of the program: "share/zozide-settings" beside its "bin" folder.
+QString installedDataDir()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/zozide-settings");
+}
+
 } // namespace
 
 StartupOptions parseEarlyOptions(const QStringList& arguments)
@@ -163,8 +162,8 @@ QString chooseDataDir(const QString& programDir, const QString& installedBinDir,
         return beside;
     }
     const QFileInfo programInfo(programDir);
-    const bool installed =
-        QDir(programDir).canonicalPath() == QDir(installedBinDir).canonicalPath();
+    const bool installed = !installedBinDir.isEmpty() && QDir(programDir).canonicalPath() ==
+                                                             QDir(installedBinDir).canonicalPath();
     if (!besideInfo.exists() && !installed && programInfo.isDir() && programInfo.isWritable()) {
         return beside;
     }
@@ -176,9 +175,12 @@ void applyStartupOptions(const StartupOptions& options, cGlobalData* data)
     if (!options.dataDir.isEmpty()) {
         data->dataDir = withSlash(QDir(options.dataDir).absolutePath());
     } else {
-        data->dataDir = chooseDataDir(
-            QCoreApplication::applicationDirPath(), QStringLiteral(ZOZIDE_INSTALL_BINDIR),
-            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        // An installed program (its data folder sits beside its bin folder) never writes there.
+        const QString program = QCoreApplication::applicationDirPath();
+        const bool installed = QFileInfo::exists(installedDataDir());
+        data->dataDir =
+            chooseDataDir(program, installed ? program : QString(),
+                          QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     }
     if (!QDir().mkpath(data->dataDir)) {
         addStartupWarning(QCoreApplication::translate("main", "Cannot create the data folder %1")
@@ -210,7 +212,7 @@ void saveLanguageChoice(const QString& language)
 QStringList translationFolders()
 {
     return {QCoreApplication::applicationDirPath(),
-            QStringLiteral(ZOZIDE_INSTALL_DATADIR "/translations")};
+            QDir::cleanPath(installedDataDir() + QStringLiteral("/translations"))};
 }
 
 QString loadTranslation(QTranslator* translator, const QString& language,

@@ -34,7 +34,8 @@ StartupOptions startApplication(int& argc, char** argv, std::unique_ptr<QApplica
 
 /// The data folder the program uses when none is given: "csv" beside the program when that is
 /// usable (a portable copy: it exists and is writable, or the program's folder is writable and
-/// is not the installed programs' folder), otherwise `userDataDir`. Paths end with '/'.
+/// is not `installedBinDir`, the folder of an installed program, empty when not installed),
+/// otherwise `userDataDir`. Paths end with '/'.
 QString chooseDataDir(const QString& programDir, const QString& installedBinDir,
                       const QString& userDataDir);
 

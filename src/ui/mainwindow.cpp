@@ -301,7 +301,7 @@ void MainWindow::buildLeftMenu()
 void MainWindow::applyTabLooks()
 {
     m_tabSystema->setStyleSheet(QStringLiteral(
-        "QTabBar:tab {padding: 5px; height: 40px; width: 140px; border-top-left-radius: 10px; "
+        "QTabBar:tab {padding: 5px; height: 40px; min-width: 140px; border-top-left-radius: 10px; "
         "border-top-right-radius: 10px;}     QTabWidget:pane { background-color: rgb(255, 255, "
         "255); border-bottom-left-radius: 10px; border-bottom-right-radius: 10px;}    "
         "QTabBar:tab:selected { background-color: rgb(255, 255, 255); }    "
