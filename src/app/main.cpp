@@ -34,6 +34,7 @@ int main(int argc, char* argv[])
     const QString language = chosenLanguage(options);
     auto* translator = new QTranslator;
     const QString translationWarning = loadTranslation(translator, language, translationFolders());
+    setActiveLanguage(translationWarning.isEmpty() ? language : QStringLiteral("en"));
     if (!translationWarning.isEmpty()) {
         addStartupWarning(translationWarning);
     }

@@ -202,6 +202,25 @@ QString chosenLanguage(const StartupOptions& options)
     return availableLanguages().contains(saved) ? saved : QStringLiteral("ru");
 }
 
+namespace {
+QString& activeLanguageStore()
+{
+    static QString language;
+    return language;
+}
+} // namespace
+
+QString activeLanguage()
+{
+    const QString& language = activeLanguageStore();
+    return language.isEmpty() ? chosenLanguage(StartupOptions()) : language;
+}
+
+void setActiveLanguage(const QString& language)
+{
+    activeLanguageStore() = language;
+}
+
 void saveLanguageChoice(const QString& language)
 {
     if (availableLanguages().contains(language)) {

@@ -45,6 +45,11 @@ void applyStartupOptions(const StartupOptions& options, cGlobalData* data);
 /// The language of the texts: the command line's, else the saved choice, else Russian.
 QString chosenLanguage(const StartupOptions& options);
 
+/// The language the texts are shown in now (set by the entry point once the translation is
+/// loaded); before that, the saved choice.
+QString activeLanguage();
+void setActiveLanguage(const QString& language);
+
 /// Saves the language for the next start ("ru" or "en").
 void saveLanguageChoice(const QString& language);
 

@@ -107,7 +107,7 @@ void MainWindow::buildAboutPage()
     languages->setObjectName(QStringLiteral("hlAboutLanguage"));
     auto* group = new QButtonGroup(m_pageAbout);
     group->setExclusive(true);
-    const QString current = chosenLanguage(StartupOptions());
+    const QString current = activeLanguage();
     const struct {
         const char* code;
         const char* name; // each language by its own name

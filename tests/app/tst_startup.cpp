@@ -342,6 +342,11 @@ private slots:
         saveLanguageChoice(QStringLiteral("en"));
         saveLanguageChoice(QStringLiteral("de")); // refused: stays "en"
         QCOMPARE(chosenLanguage(StartupOptions()), QStringLiteral("en"));
+        // The About page shows the language in use, which the command line may have changed.
+        QCOMPARE(activeLanguage(), QStringLiteral("en"));
+        setActiveLanguage(QStringLiteral("ru"));
+        QCOMPARE(activeLanguage(), QStringLiteral("ru"));
+        setActiveLanguage(QString());
     }
 
     void translationFallsBackToEnglish_data()
