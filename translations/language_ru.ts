@@ -633,6 +633,18 @@
         <source>No settings from the controller after %1 requests: the settings push stays held until "Get from Zozide" gets them</source>
         <translation>Контроллер не прислал настройки после %1 запросов: передача настроек приостановлена, пока их не получит пока их не получит "Get from Zozide"quot;Прочитать из Zozideпока их не получит "Get from Zozide"quot;</translation>
     </message>
+    <message>
+        <source>Data folder: %1</source>
+        <translation>Папка данных: %1</translation>
+    </message>
+    <message>
+        <source>Language (takes effect at the next start):</source>
+        <translation>Язык (действует со следующего запуска):</translation>
+    </message>
+    <message>
+        <source>The language changes at the next start</source>
+        <translation>Язык сменится при следующем запуске</translation>
+    </message>
 </context>
 <context>
     <name>ModesPage</name>
@@ -1242,12 +1254,38 @@
 <context>
     <name>main</name>
     <message>
-        <source>Service and tuning tool for Zozide valve controllers.</source>
-        <translation>Программа обслуживания и настройки контроллеров клапанов Zozide.</translation>
+        <source>Folder of network.ini and the settings files (default: csv beside the program when writable, else the user's data folder). Created when missing.</source>
+        <translation>Папка network.ini и файлов настроек (по умолчанию: csv рядом с программой, если в неё можно писать, иначе папка данных пользователя). Создаётся, если её нет.</translation>
     </message>
     <message>
-        <source>Folder of network.ini and the settings files (default: csv beside the program). Created when missing.</source>
-        <translation>Папка network.ini и файлов настроек (по умолчанию csv рядом с программой). Создаётся, если её нет.</translation>
+        <source>Language of the texts: ru or en (default: the choice saved on the About page, else ru).</source>
+        <translation>Язык текстов: ru или en (по умолчанию: выбор, сохранённый на странице «О программе», иначе ru).</translation>
+    </message>
+    <message>
+        <source>Service and tuning tool for Zozide valve controllers.
+Qt's own options (-platform, -style, -geometry, -reverse, ...) are accepted as well.</source>
+        <translation>Программа обслуживания и настройки контроллеров клапанов Zozide.
+Принимаются и собственные параметры Qt (-platform, -style, -geometry, -reverse, ...).</translation>
+    </message>
+    <message>
+        <source>Try '%1 --help'.</source>
+        <translation>Справка: «%1 --help».</translation>
+    </message>
+    <message>
+        <source>The data folder is empty.</source>
+        <translation>Не указана папка данных.</translation>
+    </message>
+    <message>
+        <source>Unknown language '%1' (use %2).</source>
+        <translation>Неизвестный язык «%1» (укажите %2).</translation>
+    </message>
+    <message>
+        <source>Cannot create the data folder %1</source>
+        <translation>Не удаётся создать папку данных %1</translation>
+    </message>
+    <message>
+        <source>Translation %1 not found or unreadable in %2; the texts stay English</source>
+        <translation>Перевод %1 не найден или не читается в %2; тексты остаются английскими</translation>
     </message>
 </context>
 <context>

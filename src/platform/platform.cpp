@@ -1,8 +1,12 @@
 #include "platform/platform.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 #include <cmath>
+
+// The self-test's lines; switch with QT_LOGGING_RULES="zozide.platform.debug=false".
+Q_LOGGING_CATEGORY(lcPlatform, "zozide.platform")
 
 void clear(PlatformState& state)
 {
@@ -29,11 +33,11 @@ bool checkLimits(const PlatformState& state)
         const float length = state.leg(i);
         // Written as negations so that a NaN length fails as well.
         if (!(length <= upper)) {
-            qDebug() << kPlatformLegNames[i] << " is above top limit!";
+            qCDebug(lcPlatform) << kPlatformLegNames[i] << " is above top limit!";
             return false;
         }
         if (!(length >= lower)) {
-            qDebug() << kPlatformLegNames[i] << "is below bottom limit!";
+            qCDebug(lcPlatform) << kPlatformLegNames[i] << "is below bottom limit!";
             return false;
         }
     }
@@ -43,7 +47,7 @@ bool checkLimits(const PlatformState& state)
 void printLengths(const PlatformState& state)
 {
     for (int i = 0; i < PlatformState::kLegCount; ++i) {
-        qDebug() << kPlatformLegNames[i] << state.leg(i);
+        qCDebug(lcPlatform) << kPlatformLegNames[i] << state.leg(i);
     }
 }
 
@@ -52,17 +56,17 @@ void printPercent(const PlatformState& state)
     const float range = stroke(state);
     for (int i = 0; i < PlatformState::kLegCount; ++i) {
         const float percent = (state.leg(i) - state.bottom()) * 100 / range;
-        qDebug() << kPlatformLegNames[i] << percent;
+        qCDebug(lcPlatform) << kPlatformLegNames[i] << percent;
     }
 }
 
 void printGeometry(const PlatformState& state)
 {
     printLengths(state);
-    qDebug() << "a1a2" << state.a1a2();
-    qDebug() << "a2a3" << state.a2a3();
-    qDebug() << "ra" << state.ra();
-    qDebug() << "rb" << state.rb();
+    qCDebug(lcPlatform) << "a1a2" << state.a1a2();
+    qCDebug(lcPlatform) << "a2a3" << state.a2a3();
+    qCDebug(lcPlatform) << "ra" << state.ra();
+    qCDebug(lcPlatform) << "rb" << state.rb();
 }
 
 float middle(const PlatformState& state)
@@ -133,9 +137,9 @@ void runPlatformSelfTest(PlatformState& state, platform& model)
     printPercent(state);
     setHeightPercent(state, 90);
     printPercent(state);
-    qDebug() << "sine";
+    qCDebug(lcPlatform) << "sine";
     for (int t = 0; t <= 5; ++t) {
-        qDebug() << "time" << t;
+        qCDebug(lcPlatform) << "time" << t;
         model.sineStep(state, 0.2f, 50, 1.0471976f, float(t));
         printLengths(state);
     }

@@ -5,6 +5,8 @@
 
 #include "app/fontfit.h"
 #include "app/globaldata.h"
+#include "app/logging.h"
+#include "app/startup.h"
 #include "link/fclient.h"
 #include "link/records.h"
 #include "link/settingsfiles.h"
@@ -19,10 +21,12 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -120,11 +124,42 @@ MainWindow::MainWindow(QWidget* parent, cGlobalData* data)
     m_data->baseUnit = 61;
 
     setWindowTitle(tr("Zozide Settings") + QStringLiteral(" [ver. 1.21]"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("zozide-settings")));
     setStyleSheet(QString::fromLatin1(kWindowStyle));
-    resize(1300, 680);
+
+    // On a screen smaller than the pages the window still fits: the whole working area scrolls.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("saMainWindow"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(takeCentralWidget());
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->widget()->setAutoFillBackground(false);
+    setCentralWidget(scroll);
+    resize(initialWindowSize());
     centreOnScreen();
 
     QTimer::singleShot(kStartupDelayMs, this, &MainWindow::slot_CreateGraphicsWithoutNet);
+    // Created after the builder's timer with the same delay, so it runs right after the builder:
+    // start-up warnings (such as a missing translation) reach the StatusLog once it exists.
+    QTimer::singleShot(kStartupDelayMs, this, [this]() {
+        for (const QString& warning : takeStartupWarnings()) {
+            m_data->printLog(warning, QStringLiteral("W"));
+        }
+    });
+}
+
+QSize MainWindow::initialWindowSize()
+{
+    // 1280x800 is the common touch-panel screen: every page shows there without scrolling
+    // sideways. A smaller screen gets a window that fits it, with room for the frame.
+    const QSize preferred(1280, 800);
+    const QSize frameAllowance(16, 48);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return preferred - frameAllowance;
+    }
+    return preferred.boundedTo(screen->availableGeometry().size()) - frameAllowance;
 }
 
 MainWindow::~MainWindow()
@@ -266,7 +301,7 @@ void MainWindow::buildLeftMenu()
 void MainWindow::applyTabLooks()
 {
     m_tabSystema->setStyleSheet(QStringLiteral(
-        "QTabBar:tab {padding: 5px; height: 40px; width: 140px; border-top-left-radius: 10px; "
+        "QTabBar:tab {padding: 5px; height: 40px; min-width: 140px; border-top-left-radius: 10px; "
         "border-top-right-radius: 10px;}     QTabWidget:pane { background-color: rgb(255, 255, "
         "255); border-bottom-left-radius: 10px; border-bottom-right-radius: 10px;}    "
         "QTabBar:tab:selected { background-color: rgb(255, 255, 255); }    "
@@ -324,7 +359,7 @@ void MainWindow::setTimerRates(int adcIntervalMs, int pushIntervalMs, int taskIn
             timers[i]->stop();
         }
     }
-    qDebug() << "ADC" << adcIntervalMs << "UPD" << pushIntervalMs << "ETH" << taskIntervalMs;
+    qCDebug(lcUi) << "ADC" << adcIntervalMs << "UPD" << pushIntervalMs << "ETH" << taskIntervalMs;
 }
 
 void MainWindow::swSettings_Changed(int index)

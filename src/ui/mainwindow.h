@@ -226,6 +226,8 @@ private:
     void createTimers();
     void applyTabLooks();
     void centreOnScreen();
+    /// The size the window opens at when no geometry was saved: fits the screen.
+    static QSize initialWindowSize();
     void openKeypad(cParameter* parameter, bool passwordEcho);
     void unlockSettings();
     static bool isAccessCode(double value);

@@ -4,8 +4,11 @@
 
 #include "app/fontfit.h"
 #include "app/globaldata.h"
+#include "app/startup.h"
 #include "widgets/styles.h"
 
+#include <QButtonGroup>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -91,6 +94,54 @@ void MainWindow::buildAboutPage()
     font.setPointSize(16);
     text->setFont(font);
 
+    // Where the files go: with an installed program that is the user's data folder.
+    auto* folder = new QLabel;
+    folder->setObjectName(QStringLiteral("lbAboutDataFolder"));
+    folder->setWordWrap(true);
+    folder->setTextFormat(Qt::PlainText);
+    folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    folder->setText(tr("Data folder: %1").arg(QDir::toNativeSeparators(m_data->dataDir)));
+
+    // The language for the next start; the command line's --language still wins.
+    auto* languageCaption = new QLabel(tr("Language (takes effect at the next start):"));
+    languageCaption->setObjectName(QStringLiteral("lbAboutLanguage"));
+    languageCaption->setWordWrap(true);
+    auto* languages = new QHBoxLayout;
+    languages->setObjectName(QStringLiteral("hlAboutLanguage"));
+    auto* group = new QButtonGroup(m_pageAbout);
+    group->setExclusive(true);
+    const QString current = activeLanguage();
+    const struct {
+        const char* code;
+        const char* name; // each language by its own name
+        const char* objectName;
+    } choices[] = {{"ru", "Русский", "btnLanguageRu"}, {"en", "English", "btnLanguageEn"}};
+    for (const auto& choice : choices) {
+        auto* button = new QPushButton(QString::fromUtf8(choice.name));
+        button->setObjectName(QString::fromLatin1(choice.objectName));
+        button->setCheckable(true);
+        button->setChecked(current == QLatin1String(choice.code));
+        button->setFixedSize(unitSize(2.4), unitSize(0.7));
+        button->setStyleSheet(ButtonStyle::plain());
+        group->addButton(button);
+        languages->addWidget(button);
+        const QString code = QString::fromLatin1(choice.code);
+        connect(button, &QPushButton::clicked, this, [this, code]() {
+            saveLanguageChoice(code);
+            m_data->showStatus(tr("The language changes at the next start"));
+        });
+    }
+    languages->addStretch(1);
+
+    auto* column = new QVBoxLayout;
+    column->addWidget(text);
+    column->addSpacing(unitSize(0.3));
+    column->addWidget(folder);
+    column->addSpacing(unitSize(0.3));
+    column->addWidget(languageCaption);
+    column->addLayout(languages);
+    column->addStretch(1);
+
     m_hlAboutMaker->addWidget(logo);
-    m_hlAboutMaker->addWidget(text, 1);
+    m_hlAboutMaker->addLayout(column, 1);
 }

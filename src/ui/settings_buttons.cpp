@@ -24,11 +24,30 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
 const char* const kReserveFolder = "reserve/";
 const char* const kTimersFolder = "timers//";
+
+/// Fits each button's font to its own text, then gives the whole group the smallest of them.
+void fitGroupToWidest(std::initializer_list<QPushButton*> buttons)
+{
+    qreal smallest = 0;
+    for (QPushButton* button : buttons) {
+        fitButtonFont(button, 20);
+        const qreal size = button->font().pointSizeF();
+        if (smallest <= 0 || size < smallest) {
+            smallest = size;
+        }
+    }
+    for (QPushButton* button : buttons) {
+        QFont font = button->font();
+        font.setPointSizeF(smallest);
+        button->setFont(font);
+    }
+}
 
 } // namespace
 
@@ -98,10 +117,12 @@ void MainWindow::buildSettingsButtons()
                                                    Qt::AlignHCenter);
     m_data->pages.timersSaveToFile = timersToFile;
 
-    QPushButton* all[] = {
-        saveToZozide, m_btnGetFromZozide,   settingsToFile, m_btnSettingsUploadFromFile,
-        saveTimers,   m_btnGetTimersConfig, timersToFile,   m_btnTimersUploadFromFile};
-    fitButtonGroupFont(all, int(std::size(all)), 20);
+    // One font per group, small enough for the widest text of the group: the buttons beside
+    // the menu are narrower than those of the "System" tab, and a font fitted on the longest
+    // text by characters cut the Russian texts of the narrow ones.
+    fitGroupToWidest(
+        {saveToZozide, m_btnGetFromZozide, settingsToFile, m_btnSettingsUploadFromFile});
+    fitGroupToWidest({saveTimers, m_btnGetTimersConfig, timersToFile, m_btnTimersUploadFromFile});
 }
 
 void MainWindow::setSettingsSaveEnabled(bool enabled)

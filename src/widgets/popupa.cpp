@@ -266,6 +266,11 @@ void PopupA::setEntryText(const QString& text)
 void PopupA::setEchoMode(QLineEdit::EchoMode mode)
 {
     m_entry->setEchoMode(mode);
+    // The mask dots of the 48-point digits were as wide as the line and were cut at the left:
+    // a masked entry shows its dots at half the size, and they all fit.
+    QFont font = m_entry->font();
+    font.setPointSize(mode == QLineEdit::Normal ? 48 : 24);
+    m_entry->setFont(font);
 }
 
 QString PopupA::prompt() const

@@ -287,7 +287,11 @@ void tst_LinkFiles::testDynamicFile()
     float zero = 0;
     quint32 raw = 0;
     std::memcpy(&raw, &zero, 4);
-    qToLittleEndian<quint32>(raw, bytes.data() + 36); // "Period Of Samples, Hz" 0 < 400
+    // "Period Of Samples, Hz" 0 < 400, written byte by byte: qToLittleEndian through
+    // QByteArray::data() trips a false -Wstringop-overflow at -O3.
+    for (int i = 0; i < 4; ++i) {
+        bytes[36 + i] = char((raw >> (8 * i)) & 0xFFu);
+    }
     QVERIFY(writeAll(file, bytes));
     for (cParameter* button : p.testDynamic) {
         button->setValue(button->minimum() + 1);

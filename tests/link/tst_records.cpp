@@ -8,6 +8,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -490,37 +491,46 @@ void tst_Records::zozideSettingsValueRoundTrip()
 
 void tst_Records::adcValueGoldenLayout()
 {
-    QByteArray b(1160, '\0');
-    auto putF = [&b](int offset, float v) {
-        quint32 raw = 0;
-        std::memcpy(&raw, &v, 4);
-        qToLittleEndian(raw, b.data() + offset);
+    // The golden record is put together byte by byte in a fixed-size array: writing through
+    // QByteArray::data() with qToLittleEndian trips a false -Wstringop-overflow at -O2/-O3.
+    std::array<unsigned char, 1160> golden{};
+    auto putU16 = [&golden](std::size_t offset, quint16 value) {
+        golden.at(offset) = static_cast<unsigned char>(value & 0xFFu);
+        golden.at(offset + 1) = static_cast<unsigned char>(value >> 8);
     };
-    qToLittleEndian<quint16>(0x0003, b.data());
-    qToLittleEndian<quint16>(1160, b.data() + 2);
-    qToLittleEndian<quint16>(1234, b.data() + 8);
-    qToLittleEndian<quint16>(2345, b.data() + 10);
-    qToLittleEndian<quint16>(3456, b.data() + 12);
+    auto putF = [&golden](std::size_t offset, float value) {
+        quint32 raw = 0;
+        std::memcpy(&raw, &value, 4);
+        for (std::size_t i = 0; i < 4; ++i) {
+            golden.at(offset + i) = static_cast<unsigned char>((raw >> (8 * i)) & 0xFFu);
+        }
+    };
+    putU16(0, 0x0003);
+    putU16(2, 1160);
+    putU16(8, 1234);
+    putU16(10, 2345);
+    putU16(12, 3456);
     putF(16, 1.5f);
     putF(20, 250);
     putF(28, 12.25f);
     putF(36, 7.5f);
-    b[41] = char(0x5A);
-    for (int i = 0; i < 3; ++i) {
-        putF(44 + 4 * i, 10.0f + i);
-        putF(56 + 4 * i, 20.0f + i);
-        putF(68 + 4 * i, 30.0f + i);
-        putF(80 + 4 * i, 40.0f + i);
+    golden.at(41) = 0x5A;
+    for (std::size_t i = 0; i < 3; ++i) {
+        putF(44 + 4 * i, 10.0f + float(i));
+        putF(56 + 4 * i, 20.0f + float(i));
+        putF(68 + 4 * i, 30.0f + float(i));
+        putF(80 + 4 * i, 40.0f + float(i));
     }
-    b[92] = 1;
+    golden.at(92) = 1;
     putF(96, 55.5f);
     putF(120, 0.125f);
     putF(124, 0.0625f);
-    qToLittleEndian<quint16>(24, b.data() + 132);
-    for (int k = 0; k < 128; ++k) {
+    putU16(132, 24);
+    for (std::size_t k = 0; k < 128; ++k) {
         putF(136 + 4 * k, float(k));
-        putF(648 + 4 * k, float(-k));
+        putF(648 + 4 * k, float(-int(k)));
     }
+    const QByteArray b(reinterpret_cast<const char*>(golden.data()), int(golden.size()));
 
     AdcValue v;
     QVERIFY(decodeRecord(b, &v));

@@ -641,6 +641,9 @@ void tst_ControlPage::manyControllersFitTheWindow()
     Harness h(kSubnet);
     QVERIFY(h.start(count));
     MainWindow* w = h.window.get();
+    // The size the window had before it fitted its screen; the page's width on a 1280x800
+    // screen is the business of tst_ui_textfit.
+    w->resize(1300, 680);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
 

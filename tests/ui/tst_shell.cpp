@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtTest>
 
 #include <cmath>
@@ -170,7 +172,10 @@ void tst_Shell::skeleton()
     QCOMPARE(w->windowTitle(), QStringLiteral("Zozide Settings [ver. 1.21]"));
     QCOMPARE(w->styleSheet(),
              QStringLiteral("QMainWindow   {background-color: rgb(220, 220, 220); }"));
-    QCOMPARE(w->size(), QSize(1300, 680));
+    // The window opens at 1280x800 less room for its frame, or smaller to fit its screen
+    // (the offscreen screen is 800x600).
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QCOMPARE(w->size(), QSize(1280, 800).boundedTo(screen) - QSize(16, 48));
     QCOMPARE(h.data->baseUnit, 61);
     QCOMPARE(w->unitSize(2.4), 146);
     QCOMPARE(w->unitSize(0.7), 42);
