@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools
-          libqcustomplot-dev fonts-dejavu-core desktop-file-utils appstream)
+          libqcustomplot-dev fonts-dejavu-core desktop-file-utils appstream ccache tshark)
 packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do

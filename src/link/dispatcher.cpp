@@ -4,6 +4,7 @@
 
 #include "app/fontfit.h"
 #include "app/globaldata.h"
+#include "app/logging.h"
 #include "link/fclient.h"
 #include "link/records.h"
 #include "widgets/cparameter.h"
@@ -244,7 +245,7 @@ void FClient::handlePwmControl(const quint8* data, std::size_t length)
     if (!isSelected() || !answer.decode(data, length)) {
         return;
     }
-    qDebug() << answer.echo << "->" << answer.position;
+    qCDebug(lcLink) << answer.echo << "->" << answer.position;
 }
 
 void FClient::handleSettings(const quint8* data, std::size_t length)
