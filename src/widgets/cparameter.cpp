@@ -1,5 +1,7 @@
 #include "widgets/cparameter.h"
 
+#include <QEvent>
+
 #include "app/fontfit.h"
 #include "widgets/styles.h"
 
@@ -22,6 +24,7 @@ cParameter::cParameter(const QString& caption, bool showCaption, double initialV
     , m_showCaption(showCaption)
 {
     m_button->setAutoFillBackground(true);
+    m_button->installEventFilter(this);
     m_numeric = true;
     m_button->setFixedHeight(kButtonHeight);
     setValue(initialValue);
@@ -43,6 +46,7 @@ cParameter::cParameter(const QString& caption, bool showCaption, const QString& 
     , m_showCaption(showCaption)
 {
     m_button->setAutoFillBackground(true);
+    m_button->installEventFilter(this);
     applyOwnStyle();
     m_numeric = false;
     m_button->setFixedHeight(kButtonHeight);
@@ -182,6 +186,16 @@ void cParameter::setFontSize(int pointSize)
     QFont font = m_button->font();
     font.setPointSize(pointSize);
     m_button->setFont(font);
+}
+
+bool cParameter::eventFilter(QObject* watched, QEvent* event)
+{
+    // Pages size their buttons after construction and layouts resize them: the value's font
+    // follows the button's size, not only its text.
+    if (watched == m_button && event->type() == QEvent::Resize && m_button->size() != m_fittedSize) {
+        fitValueFont();
+    }
+    return QVBoxLayout::eventFilter(watched, event);
 }
 
 void cParameter::slot_click_button()

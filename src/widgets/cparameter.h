@@ -80,6 +80,9 @@ signals:
 public slots:
     void slot_click_button();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void applyOwnStyle();
     /// Sets the button's style sheet only when it differs from the one it has.

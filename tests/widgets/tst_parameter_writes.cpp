@@ -82,6 +82,23 @@ private slots:
         QCOMPARE(parameter->button()->font(), fitted);
         QCOMPARE(parameter->text(), QStringLiteral("100"));
     }
+
+    // A page sizes its buttons after making them; the value shown since construction must be
+    // fitted to the new size without being written again.
+    void aResizedButtonRefitsItsValue()
+    {
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        auto* parameter = new cParameter(QStringLiteral("Period"), false, 0.0, 0);
+        layout->addLayout(parameter);
+        host.show();
+        parameter->button()->setFixedSize(37, 21);
+        QApplication::processEvents();
+        const QFontMetrics metrics(parameter->button()->font());
+        const QRect text = metrics.boundingRect(parameter->text());
+        QVERIFY2(text.height() <= 21 && text.width() <= 37,
+                 qPrintable(QStringLiteral("%1x%2").arg(text.width()).arg(text.height())));
+    }
 };
 
 QTEST_MAIN(ParameterWritesTest)
