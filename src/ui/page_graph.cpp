@@ -203,7 +203,7 @@ void GraphPage::buildTestDynamic()
         auto* caption = new QLabel(tr(kRowCaptions[k]));
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         caption->setWordWrap(true);
-        caption->setFixedWidth(unitSize(2.0));
+        caption->setFixedWidth(unitSize(1.8));
         captions.push_back(caption);
         // Sine rows on the left group; the meanders in two columns on the right, the rate and
         // the start button below them.
@@ -217,7 +217,7 @@ void GraphPage::buildTestDynamic()
             meanders->addLayout(parameter, row, column + 1);
         }
     }
-    fitCaptions(captions, unitSize(2.0) - 8);
+    fitCaptions(captions, unitSize(1.8) - 8);
 
     m_testDynamicButton = new QPushButton(tr("TestDynamic"));
     m_testDynamicButton->setObjectName(QStringLiteral("btnTestDynamic"));
