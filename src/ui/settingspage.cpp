@@ -6,6 +6,7 @@
 #include "widgets/cparameter.h"
 #include "widgets/styles.h"
 
+#include <QFont>
 #include <QGridLayout>
 #include <QPushButton>
 
@@ -39,7 +40,16 @@ cParameter* SettingsPage::makeParameter(const ParameterSpec& spec)
                                      spec.style.isEmpty() ? ButtonStyle::neutral() : spec.style);
     parameter->setMinimum(spec.minimum);
     parameter->setMaximum(spec.maximum);
-    parameter->button()->setFixedSize(unitSize(spec.widthFactor), unitSize(spec.heightFactor));
+    QPushButton* button = parameter->button();
+    button->setFixedSize(unitSize(spec.widthFactor), unitSize(spec.heightFactor));
+    // The constructor fitted the first text to the button's provisional size; fitted again from
+    // that (often much larger) font, a short value would be measured as wrapped and come out at
+    // half its size. Start the fit for the final size from the plain font.
+    const QFont provisional = button->font();
+    button->setFont(QFont());
+    if (!parameter->setValue(parameter->value())) {
+        button->setFont(provisional);
+    }
     if (!spec.objectName.isEmpty()) {
         parameter->button()->setObjectName(spec.objectName);
     }
