@@ -1,5 +1,6 @@
 #include "ui/settingspage.h"
 
+#include "app/fontfit.h"
 #include "app/globaldata.h"
 #include "link/settingsfiles.h"
 #include "ui/mainwindow.h"
@@ -32,6 +33,17 @@ QGridLayout* SettingsPage::group(const QString& objectName) const
 int SettingsPage::unitSize(double factor) const
 {
     return m_window->unitSize(factor);
+}
+
+void SettingsPage::fitOneLineButtonFont(QPushButton* button, int margin)
+{
+    if (button == nullptr) {
+        return;
+    }
+    QFont font = button->font();
+    font.setPointSizeF(4);
+    button->setFont(font);
+    fitButtonFont(button, margin);
 }
 
 cParameter* SettingsPage::makeParameter(const ParameterSpec& spec)
