@@ -122,6 +122,7 @@ void CorrectionLinePage::buildTable()
         button->setStyleSheet(ButtonStyle::dark());
         button->setFixedSize(smallWidth, rowHeight);
         button->setObjectName(name);
+        fitOneLineButtonFont(button, 4);
         return button;
     };
 
@@ -192,6 +193,7 @@ void CorrectionLinePage::buildTable()
         QPushButton* calc =
             darkButton(QStringLiteral("="), QStringLiteral("btnCorrCalcBranch_%1").arg(b));
         calc->setFixedWidth(unitSize(0.9));
+        fitOneLineButtonFont(calc, 8);
         calc->setToolTip(b == 0 ? tr("Calculate the Up Line") : tr("Calculate the Down Line"));
         connect(calc, &QPushButton::clicked, this, [this, calc] { calculate(calc); });
         grid->addWidget(calc, kFirstRow + kPoints, branchColumn(b) + 2, 1, 2, Qt::AlignCenter);

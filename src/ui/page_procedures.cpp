@@ -476,8 +476,8 @@ void ProceduresPanel::build()
     // The caption shares the column's width with the switch: its font is the largest (up to
     // 12 pt) that fits beside the button, so that the side frame stays as narrow as its buttons.
     if (QLabel* title = m_swSecondSensor->titleLabel()) {
-        const int room = unitSize(2.4) - unitSize(0.6) -
-                         qMax(0, m_swSecondSensor->horizontalSpacing()) - 4;
+        const int room =
+            unitSize(2.4) - unitSize(0.6) - qMax(0, m_swSecondSensor->horizontalSpacing()) - 4;
         QFont font = title->font();
         for (int points = 12; points >= 7; --points) {
             font.setPointSize(points);
