@@ -8,6 +8,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -182,6 +184,19 @@ void tst_LayoutFit::everyTabFitsThePanel()
         QCoreApplication::processEvents();
         faults << tabTitleFaults(coefficients);
         faults << faultsIn(w->findChild<QWidget*>(QStringLiteral("frButtonsAuto")));
+        // The "Control" page scrolls only downwards, with ten controllers as with three.
+        w->settingsStack()->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        auto* scroll = w->settingsStack()->widget(0)->findChild<QScrollArea*>();
+        QVERIFY(scroll != nullptr);
+        const int controlNeeds = scroll->widget()->minimumSizeHint().width();
+        if (controlNeeds >
+            scroll->viewport()->width() - scroll->verticalScrollBar()->sizeHint().width()) {
+            faults << QStringLiteral("\"Control\" needs %1 in %2")
+                          .arg(controlNeeds)
+                          .arg(scroll->viewport()->width());
+        }
+        faults << faultsIn(scroll->widget());
         faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
