@@ -631,7 +631,7 @@
     </message>
     <message>
         <source>No settings from the controller after %1 requests: the settings push stays held until "Get from Zozide" gets them</source>
-        <translation>Контроллер не прислал настройки после %1 запросов: передача настроек приостановлена, пока их не получит пока их не получит "Get from Zozide"quot;Прочитать из Zozideпока их не получит "Get from Zozide"quot;</translation>
+        <translation>Контроллер не прислал настройки после %1 запросов: передача настроек приостановлена, пока их не получит «Прочитать из Zozide»</translation>
     </message>
     <message>
         <source>Data folder: %1</source>

@@ -301,7 +301,7 @@ void MainWindow::buildLeftMenu()
 void MainWindow::applyTabLooks()
 {
     m_tabSystema->setStyleSheet(QStringLiteral(
-        "QTabBar:tab {padding: 5px; height: 40px; min-width: 140px; border-top-left-radius: 10px; "
+        "QTabBar:tab {padding: 5px 2px; height: 40px; width: 148px; border-top-left-radius: 10px; "
         "border-top-right-radius: 10px;}     QTabWidget:pane { background-color: rgb(255, 255, "
         "255); border-bottom-left-radius: 10px; border-bottom-right-radius: 10px;}    "
         "QTabBar:tab:selected { background-color: rgb(255, 255, 255); }    "
@@ -316,7 +316,7 @@ void MainWindow::applyTabLooks()
     }
 
     m_tabGraphCoef->setStyleSheet(QStringLiteral(
-        "QTabBar:tab {padding: 5px; height: 20px; width: 120px; border-top-left-radius: 10px; "
+        "QTabBar:tab {padding: 5px 2px; height: 20px; width: 136px; border-top-left-radius: 10px; "
         "border-top-right-radius: 10px;}     QTabWidget:pane { background-color: rgb(220, 220, "
         "220); border-bottom-left-radius: 10px; border-bottom-right-radius: 10px;}    "
         "QTabBar:tab:selected { background-color: rgb(240, 240, 240); }    "

@@ -186,15 +186,17 @@ void MainWindow::buildSkeleton()
     };
 
     QGridLayout* modes = addTab("tabDosCalibr", tr("Modes"));
-    addGroup(modes, QStringLiteral("grDOSCalibr"), 0, 0, 1, 2);
+    // The sensor table across the top; the tiles, the PWM group and the wiring picture under it.
+    addGroup(modes, QStringLiteral("grDOSCalibr"), 0, 0, 1, 3);
+    addGroup(modes, QStringLiteral("grDOSsetup"), 1, 0);
+    addGroup(modes, QStringLiteral("grPWMsetup"), 1, 1);
     {
         QFrame* scheme = namedFrame(QStringLiteral("frScheme"));
         auto* vlScheme = new QVBoxLayout(scheme);
         vlScheme->setObjectName(QStringLiteral("vlScheme"));
-        modes->addWidget(scheme, 0, 2);
+        modes->addWidget(scheme, 1, 2);
     }
-    addGroup(modes, QStringLiteral("grDOSsetup"), 1, 0);
-    addGroup(modes, QStringLiteral("grPWMsetup"), 1, 1, 1, 2);
+    modes->setColumnStretch(1, 1);
     modes->setRowStretch(2, 1);
 
     QGridLayout* namp = addTab("tabNamp", tr("Inp.signal"));
@@ -237,10 +239,12 @@ void MainWindow::buildSkeleton()
         m_tabGraphCoef->addTab(pid, tr("PID"));
         auto* engine = namedPage("tab_2");
         auto* engineGrid = new QGridLayout(engine);
+        // The motor imitation switch under the three coefficient columns, so that the
+        // columns stay as narrow as on the "PID" tab.
         addGroup(engineGrid, QStringLiteral("grGraph_4"), 0, 0);
-        addGroup(engineGrid, QStringLiteral("grGraphSw"), 0, 1);
-        addGroup(engineGrid, QStringLiteral("grGraph_5"), 0, 2);
-        addGroup(engineGrid, QStringLiteral("grGraph_6"), 0, 3);
+        addGroup(engineGrid, QStringLiteral("grGraph_5"), 0, 1);
+        addGroup(engineGrid, QStringLiteral("grGraph_6"), 0, 2);
+        addGroup(engineGrid, QStringLiteral("grGraphSw"), 1, 0, 1, 3);
         m_tabGraphCoef->addTab(engine, tr("ENGINE"));
     }
     graph->addWidget(m_tabGraphCoef, 0, 3, 4, 1);
@@ -254,20 +258,26 @@ void MainWindow::buildSkeleton()
     addGroup(dosLine, QStringLiteral("grGraphicDos"), 0, 1);
     dosLine->setColumnStretch(0, 1);
 
+    // "System": along the top the (small) spectrum plot over the PWM limits, the supply and
+    // drive groups, the timer buttons over their reserve copy; the timer table takes the whole
+    // width under them.
     QGridLayout* system = addTab("tabSystem", tr("System"));
     {
-        QGridLayout* fft = addGroup(system, QStringLiteral("grGraphicFFT"), 0, 0, 2, 1);
-        fft->addWidget(namedPlot("wgGraphicFFT"), 0, 0);
+        QGridLayout* fft = addGroup(system, QStringLiteral("grGraphicFFT"), 0, 0);
+        QCustomPlot* plot = namedPlot("wgGraphicFFT");
+        plot->setMinimumSize(120, 90);
+        fft->addWidget(plot, 0, 0);
     }
+    addGroup(system, QStringLiteral("grPWM"), 1, 0);
     addGroup(system, QStringLiteral("grSystemVoltage"), 0, 1);
     addGroup(system, QStringLiteral("grSystemProtect"), 1, 1);
-    addGroup(system, QStringLiteral("grPWM"), 2, 1);
-    addGroup(system, QStringLiteral("grSysTimers"), 2, 0, 2, 1);
     m_grSystemButtons = addGroup(system, QStringLiteral("grSystemButtons"), 0, 2);
     m_grZozideSettingSaveloadFileTimers =
         addGroup(system, QStringLiteral("grZozideSettingSaveloadFileTimers"), 1, 2);
-    addGroup(system, QStringLiteral("grDOSchannels"), 3, 1);
-    system->setColumnStretch(0, 2);
+    addGroup(system, QStringLiteral("grSysTimers"), 2, 0, 1, 3);
+    addGroup(system, QStringLiteral("grDOSchannels"), 3, 0, 1, 3);
+    system->setColumnStretch(0, 1);
+    system->setRowStretch(0, 1);
 
     // Initial indexes of the skeleton; construction and the page builder change the stacks.
     m_stMain->setCurrentIndex(0);

@@ -15,6 +15,7 @@
 #include "widgets/qledindicator.h"
 #include "widgets/styles.h"
 
+#include <QFont>
 #include <QGridLayout>
 #include <QHostAddress>
 #include <QLabel>
@@ -66,7 +67,11 @@ QLineEdit* maskedEdit(const char* mask, const QString& text, const QString& name
         QString::fromLatin1(mask)
             .section(QLatin1Char(';'), 0, 0)
             .replace(QRegularExpression(QStringLiteral("[09H]")), QStringLiteral("0"));
-    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(widest + QStringLiteral("00")) + 16);
+    // Room for the cursor: one digit more, two for hexadecimal masks, whose letters ("D") are
+    // wider than the "0" measured.
+    const bool hexadecimal = QString::fromLatin1(mask).contains(QLatin1Char('H'));
+    const QString slack = hexadecimal ? QStringLiteral("00") : QStringLiteral("0");
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(widest + slack) + 16);
     edit->setText(text);
     return edit;
 }
@@ -92,10 +97,15 @@ bool groupNumbers(const QString& displayText, int groupWidth, int groupCount, in
     return true;
 }
 
+/// A column caption: a little smaller than the values, so that the columns stay as narrow as
+/// their contents in every language and the page needs no sideways scrolling.
 QLabel* caption(const QString& text)
 {
     auto* label = new QLabel(text);
     label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setPointSize(10);
+    label->setFont(font);
     return label;
 }
 
@@ -162,7 +172,7 @@ void MainWindow::buildGroupSettings(QGridLayout* grid)
     auto* multi = new QSlider(Qt::Horizontal);
     multi->setObjectName(QStringLiteral("slCntrlTaskMulti"));
     multi->setRange(0, 0);
-    multi->setMinimumWidth(unitSize(4.0));
+    multi->setMinimumWidth(unitSize(3.0));
     connect(multi, &QSlider::valueChanged, this, &MainWindow::iSlCntrlTaskMulti_Changed);
     connect(multi, &QSlider::sliderReleased, this, &MainWindow::iSlCntrlTaskMulti_Released);
     grid->addWidget(multi, 1, 3);
@@ -282,7 +292,7 @@ void MainWindow::buildControlTask(QGridLayout* grid)
         slider->setRange(0, 0);
         // Narrow enough that ten rows' vertical scroll bar still leaves the page its full
         // width at the window's initial size.
-        slider->setMinimumWidth(unitSize(2.6));
+        slider->setMinimumWidth(unitSize(2.0));
         connect(slider, &QSlider::valueChanged, this, &MainWindow::iSlCntrlTask_Changed);
         connect(slider, &QSlider::sliderReleased, this, &MainWindow::iSlCntrlTask_Released);
         grid->addWidget(slider, row, 0);
@@ -291,14 +301,14 @@ void MainWindow::buildControlTask(QGridLayout* grid)
         auto* task = new QLabel(QStringLiteral("0"));
         task->setObjectName(QStringLiteral("lbCntrlTask_%1").arg(i));
         task->setAlignment(Qt::AlignCenter);
-        task->setMinimumWidth(unitSize(1.2));
+        task->setMinimumWidth(unitSize(1.0));
         grid->addWidget(task, row, 1);
         m_data->labelControlTask[n] = task;
 
         auto* dos = new QLabel(QStringLiteral("-"));
         dos->setObjectName(QStringLiteral("lbCntrlDos_%1").arg(i));
         dos->setAlignment(Qt::AlignCenter);
-        dos->setMinimumWidth(unitSize(1.2));
+        dos->setMinimumWidth(unitSize(1.0));
         grid->addWidget(dos, row, 2);
         m_data->labelControlDos[n] = dos;
 

@@ -10,6 +10,7 @@
 #include "widgets/styles.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
@@ -17,6 +18,7 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -31,6 +33,11 @@ int branchColumn(int branch)
     return branch == 0 ? 1 : 6;
 }
 constexpr int kFirstRow = 2; ///< after the branch header and the column captions
+/// Row height in base units: tall enough for values in a readable font, low enough for 20
+/// points and the headers in the tab at 1280x800.
+constexpr double kRowHeight = 0.42;
+/// Width of the captions and switch titles beside the table, in base units.
+constexpr double kExtraCaptionWidth = 1.8;
 
 QLabel* headerLabel(const QString& text, int pointSize)
 {
@@ -42,6 +49,31 @@ QLabel* headerLabel(const QString& text, int pointSize)
     font.setBold(true);
     label->setFont(font);
     return label;
+}
+
+/// Gives a word-wrapped label the fixed width `width` and the largest font up to `maxPoints` in
+/// which its longest word fits that width, so that wrapping never cuts a word.
+void fitWrappedLabel(QLabel* label, int width, int maxPoints)
+{
+    constexpr int kMinPoints = 8;
+    label->setWordWrap(true);
+    const QStringList words = label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QFont font = label->font();
+    int longest = 0;
+    for (int points = maxPoints; points >= kMinPoints; --points) {
+        font.setPointSize(points);
+        const QFontMetrics metrics(font);
+        longest = 0;
+        for (const QString& word : words) {
+            longest = std::max(longest, metrics.horizontalAdvance(word));
+        }
+        if (longest + 2 * label->margin() + 2 <= width) {
+            break;
+        }
+    }
+    // A word longer than the width even in the smallest font widens the label instead.
+    label->setFixedWidth(std::max(width, longest + 2 * label->margin() + 2));
+    label->setFont(font);
 }
 
 } // namespace
@@ -70,7 +102,7 @@ void CorrectionLinePage::buildTable()
     grid->setHorizontalSpacing(3);
     grid->setVerticalSpacing(1);
     grid->setContentsMargins(4, 4, 4, 4);
-    const int rowHeight = unitSize(0.34);
+    const int rowHeight = unitSize(kRowHeight);
     const int smallWidth = unitSize(0.45);
 
     grid->addWidget(headerLabel(tr("Up Line"), 9), 0, branchColumn(0), 1, 4);
@@ -90,6 +122,7 @@ void CorrectionLinePage::buildTable()
         button->setStyleSheet(ButtonStyle::dark());
         button->setFixedSize(smallWidth, rowHeight);
         button->setObjectName(name);
+        fitOneLineButtonFont(button, 4);
         return button;
     };
 
@@ -105,7 +138,7 @@ void CorrectionLinePage::buildTable()
             const QString suffix = QStringLiteral("_%1_%2").arg(b).arg(i);
             ParameterSpec spec;
             spec.showCaption = false;
-            spec.heightFactor = 0.34;
+            spec.heightFactor = kRowHeight;
             spec.widthFactor = 0.85;
 
             spec.caption = tr("Current, mA");
@@ -160,6 +193,7 @@ void CorrectionLinePage::buildTable()
         QPushButton* calc =
             darkButton(QStringLiteral("="), QStringLiteral("btnCorrCalcBranch_%1").arg(b));
         calc->setFixedWidth(unitSize(0.9));
+        fitOneLineButtonFont(calc, 8);
         calc->setToolTip(b == 0 ? tr("Calculate the Up Line") : tr("Calculate the Down Line"));
         connect(calc, &QPushButton::clicked, this, [this, calc] { calculate(calc); });
         grid->addWidget(calc, kFirstRow + kPoints, branchColumn(b) + 2, 1, 2, Qt::AlignCenter);
@@ -175,16 +209,25 @@ void CorrectionLinePage::buildExtras()
         return;
     }
     PageWidgets& p = pages();
-    const auto caption = [](const QString& text) { return headerLabel(text, 8); };
+    const auto caption = [this](const QString& text) {
+        QLabel* label = headerLabel(text, 8);
+        fitWrappedLabel(label, unitSize(kExtraCaptionWidth), 8);
+        return label;
+    };
     const auto switcher = [this](const QString& title, const QString& name) {
         auto* sw = new cSwitcher(title, QString());
         sw->setButtonSize(unitSize(0.8), unitSize(0.8));
         sw->button()->setIcon(QIcon(QStringLiteral(":resource/images/switch.png")));
         sw->button()->setIconSize(QSize(unitSize(0.65), unitSize(0.65)));
         sw->button()->setObjectName(name);
-        sw->setTitleFontSize(9);
-        sw->titleLabel()->setWordWrap(true);
-        sw->titleLabel()->setFixedWidth(unitSize(1.4));
+        // The title under the button, so that the switch column is no wider than a caption.
+        QLabel* titleLabel = sw->titleLabel();
+        sw->removeWidget(titleLabel);
+        sw->addWidget(titleLabel, 1, 0, 1, 2, Qt::AlignHCenter | Qt::AlignTop);
+        sw->removeWidget(sw->button());
+        sw->addWidget(sw->button(), 0, 0, 1, 2, Qt::AlignHCenter | Qt::AlignBottom);
+        titleLabel->setAlignment(Qt::AlignCenter);
+        fitWrappedLabel(titleLabel, unitSize(kExtraCaptionWidth), 9);
         return sw;
     };
     const auto parameter = [this](const QString& label, const QString& style, double minimum,
@@ -201,12 +244,8 @@ void CorrectionLinePage::buildExtras()
         cParameter* parameter = makeParameter(spec);
         // Long captions wrap within the button's width instead of widening the tab.
         QLabel* captionLabel = parameter->captionLabel();
-        QFont font = captionLabel->font();
-        font.setPointSize(9);
-        captionLabel->setFont(font);
-        captionLabel->setWordWrap(true);
         captionLabel->setAlignment(Qt::AlignCenter);
-        captionLabel->setFixedWidth(unitSize(1.5));
+        fitWrappedLabel(captionLabel, unitSize(kExtraCaptionWidth), 9);
         return parameter;
     };
 

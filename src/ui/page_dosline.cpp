@@ -11,6 +11,7 @@
 #include "views/sensorlinegraph.h"
 #include "widgets/styles.h"
 
+#include <QFont>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -86,6 +87,13 @@ void DosLinePage::build()
         grid->addWidget(m_exportButton, 2, 0, Qt::AlignHCenter);
         grid->setRowStretch(3, 1);
         QPushButton* buttons[] = {m_sweepButton, m_exportButton};
+        // The fit measures with word wrap: from a small font both texts are one line, so the
+        // common font is that of one line fitting the button.
+        for (QPushButton* button : buttons) {
+            QFont font = button->font();
+            font.setPointSizeF(4);
+            button->setFont(font);
+        }
         fitButtonGroupFont(buttons, 2, 20);
     }
 

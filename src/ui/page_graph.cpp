@@ -76,7 +76,10 @@ void fitCaptions(const std::vector<QLabel*>& labels, int width)
         const bool fits = std::all_of(labels.begin(), labels.end(), [&](const QLabel* label) {
             const QRect bounds = metrics.boundingRect(QRect(0, 0, width, 10 * width),
                                                       Qt::TextWordWrap, label->text());
-            return bounds.width() <= width && bounds.height() <= 2 * metrics.lineSpacing();
+            // Two lines at most (the bounds of two lines are a little more than two line
+            // spacings, those of three lines well over two and a half).
+            return bounds.width() <= width &&
+                   bounds.height() < 2 * metrics.lineSpacing() + metrics.lineSpacing() / 2;
         });
         if (fits) {
             break;
@@ -134,8 +137,8 @@ void GraphPage::buildProgress()
     m_exportButton = new QPushButton(tr("Export graph"));
     m_exportButton->setObjectName(QStringLiteral("btnExportGraphic"));
     m_exportButton->setStyleSheet(ButtonStyle::neutral());
-    m_exportButton->setFixedSize(unitSize(2.0), unitSize(0.5));
-    fitButtonFont(m_exportButton, 20);
+    m_exportButton->setFixedSize(unitSize(2.4), unitSize(0.5));
+    fitOneLineButtonFont(m_exportButton, 20);
     connect(m_exportButton, &QPushButton::clicked, this, &GraphPage::exportGraph);
     row->addWidget(m_exportButton);
 }
@@ -203,7 +206,7 @@ void GraphPage::buildTestDynamic()
         auto* caption = new QLabel(tr(kRowCaptions[k]));
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         caption->setWordWrap(true);
-        caption->setFixedWidth(unitSize(2.0));
+        caption->setFixedWidth(unitSize(1.8));
         captions.push_back(caption);
         // Sine rows on the left group; the meanders in two columns on the right, the rate and
         // the start button below them.
@@ -217,13 +220,13 @@ void GraphPage::buildTestDynamic()
             meanders->addLayout(parameter, row, column + 1);
         }
     }
-    fitCaptions(captions, unitSize(2.0) - 8);
+    fitCaptions(captions, unitSize(1.8) - 8);
 
     m_testDynamicButton = new QPushButton(tr("TestDynamic"));
     m_testDynamicButton->setObjectName(QStringLiteral("btnTestDynamic"));
     m_testDynamicButton->setStyleSheet(ButtonStyle::neutral());
     m_testDynamicButton->setFixedSize(unitSize(2.2), unitSize(0.6));
-    fitButtonFont(m_testDynamicButton, 20);
+    fitOneLineButtonFont(m_testDynamicButton, 20);
     connect(m_testDynamicButton, &QPushButton::clicked, window(),
             &MainWindow::iBtnTestDynamic_click);
     meanders->addWidget(m_testDynamicButton, 2, 2, 1, 2, Qt::AlignCenter);

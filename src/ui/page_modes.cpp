@@ -28,6 +28,8 @@ namespace {
 
 // Geometry in base units.
 constexpr double kTableParameterWidth = 1.1;
+/// The positions in mm take two decimals ("1000.00"): wider, so that they share the codes' font.
+constexpr double kPositionWidth = 1.4;
 constexpr double kRowHeight = 0.7;
 constexpr double kSmallButtonWidth = 0.45;
 constexpr double kReadoutWidth = 1.0;
@@ -172,7 +174,7 @@ void ModesPage::buildTable()
             s.style = style;
             s.minimum = 0;
             s.maximum = maximum;
-            s.widthFactor = kTableParameterWidth;
+            s.widthFactor = decimals == 2 ? kPositionWidth : kTableParameterWidth;
             s.heightFactor = kRowHeight;
             s.objectName = QString::fromLatin1(name) + suffix;
             return s;

@@ -16,7 +16,9 @@
 #include "widgets/styles.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
@@ -471,6 +473,20 @@ void ProceduresPanel::build()
 
     m_swSecondSensor = new cSwitcher(tr("Calibrate DOS2"), QString());
     m_swSecondSensor->setButtonSize(unitSize(0.6), unitSize(0.6));
+    // The caption shares the column's width with the switch: its font is the largest (up to
+    // 12 pt) that fits beside the button, so that the side frame stays as narrow as its buttons.
+    if (QLabel* title = m_swSecondSensor->titleLabel()) {
+        const int room =
+            unitSize(2.4) - unitSize(0.6) - qMax(0, m_swSecondSensor->horizontalSpacing()) - 4;
+        QFont font = title->font();
+        for (int points = 12; points >= 7; --points) {
+            font.setPointSize(points);
+            if (QFontMetrics(font).horizontalAdvance(title->text()) <= room) {
+                break;
+            }
+        }
+        title->setFont(font);
+    }
     grid->addLayout(m_swSecondSensor, 2, 0, Qt::AlignHCenter);
     m_host->setSecondSensorSwitch(m_swSecondSensor);
 

@@ -18,22 +18,30 @@
 namespace {
 
 /// Columns: the timer's four values, then per channel a block of three columns. A timer takes
-/// two grid rows: name and "Polar" above, "Pulse", "Delay" and "En" below.
+/// two grid rows: "Name" and "Polar" above, "Pulse", "Delay" and "En" below; the two header
+/// rows name the columns in the same order.
 constexpr int kTimerColumns = 4;
 constexpr int kChannelColumns = 3;
-constexpr int kFirstTimerRow = 2;
+constexpr int kFirstTimerRow = 3;
+
+/// Sizes in base units: wide enough for "65535" in a readable font, the whole table within the
+/// "System" tab beside the right-hand column at 1280x800.
+constexpr double kValueWidth = 0.84;
+constexpr double kRowHeight = 0.46;
+constexpr int kHeaderPointSize = 8;
+constexpr int kNamePointSize = 9;
 
 int channelColumn(int channel)
 {
     return kTimerColumns + channel * kChannelColumns;
 }
 
-QLabel* headerLabel(const QString& text, int pointSize, bool bold)
+QLabel* headerLabel(const QString& text, bool bold)
 {
     auto* label = new QLabel(text);
     label->setAlignment(Qt::AlignCenter);
     QFont font = label->font();
-    font.setPointSize(pointSize);
+    font.setPointSize(kHeaderPointSize);
     font.setBold(bold);
     label->setFont(font);
     return label;
@@ -58,27 +66,27 @@ void TimersPage::build()
     if (grid == nullptr) {
         return;
     }
-    grid->setHorizontalSpacing(1);
+    grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(2);
     grid->setContentsMargins(4, 4, 4, 4);
-    const int rowHeight = unitSize(0.36);
-    const int valueWidth = unitSize(0.62);
-    const int switchSize = unitSize(0.36);
+    const int rowHeight = unitSize(kRowHeight);
+    const int valueWidth = unitSize(kValueWidth);
+    const int switchSize = unitSize(kRowHeight);
 
-    grid->addWidget(headerLabel(tr("Frequency"), 8, true), 0, 0, 1, kTimerColumns);
-    grid->addWidget(headerLabel(tr("Order"), 7, false), 1, 0);
-    grid->addWidget(headerLabel(tr("Prescaler"), 7, false), 1, 1);
-    grid->addWidget(headerLabel(tr("Div"), 7, false), 1, 2);
-    grid->addWidget(headerLabel(tr("Period"), 7, false), 1, 3);
+    grid->addWidget(headerLabel(tr("Frequency"), true), 0, 0, 1, kTimerColumns);
+    grid->addWidget(headerLabel(tr("Order"), false), 1, 0, 2, 1);
+    grid->addWidget(headerLabel(tr("Prescaler"), false), 1, 1, 2, 1);
+    grid->addWidget(headerLabel(tr("Div"), false), 1, 2, 2, 1);
+    grid->addWidget(headerLabel(tr("Period"), false), 1, 3, 2, 1);
     for (int c = 0; c < kChannels; ++c) {
         const int column = channelColumn(c);
-        grid->addWidget(headerLabel(tr("Channel ") + QString::number(c + 1), 8, true), 0, column, 1,
+        grid->addWidget(headerLabel(tr("Channel ") + QString::number(c + 1), true), 0, column, 1,
                         kChannelColumns);
-        grid->addWidget(headerLabel(tr("Name") + QStringLiteral(" / ") + tr("Pulse"), 7, false), 1,
-                        column);
-        grid->addWidget(headerLabel(tr("Delay"), 7, false), 1, column + 1);
-        grid->addWidget(headerLabel(tr("Polar") + QStringLiteral(" / ") + tr("En"), 7, false), 1,
-                        column + 2);
+        grid->addWidget(headerLabel(tr("Name"), false), 1, column, 1, 2);
+        grid->addWidget(headerLabel(tr("Polar"), false), 1, column + 2);
+        grid->addWidget(headerLabel(tr("Pulse"), false), 2, column);
+        grid->addWidget(headerLabel(tr("Delay"), false), 2, column + 1);
+        grid->addWidget(headerLabel(tr("En"), false), 2, column + 2);
     }
 
     const auto parameter = [&](const QString& caption, double maximum, const QString& name) {
@@ -89,8 +97,8 @@ void TimersPage::build()
         spec.style = ButtonStyle::adcCode();
         spec.minimum = 0;
         spec.maximum = maximum;
-        spec.widthFactor = 0.62;
-        spec.heightFactor = 0.36;
+        spec.widthFactor = kValueWidth;
+        spec.heightFactor = kRowHeight;
         spec.objectName = name;
         return makeParameter(spec);
     };
@@ -147,7 +155,7 @@ void TimersPage::build()
             name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             name->setStyleSheet(QString::fromLatin1(kLineEditStyle));
             QFont small = name->font();
-            small.setPointSize(8);
+            small.setPointSize(kNamePointSize);
             name->setFont(small);
             name->setFixedSize(2 * valueWidth + grid->horizontalSpacing(), rowHeight);
             grid->addWidget(name, top, column, 1, 2);

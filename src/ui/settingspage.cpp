@@ -1,11 +1,13 @@
 #include "ui/settingspage.h"
 
+#include "app/fontfit.h"
 #include "app/globaldata.h"
 #include "link/settingsfiles.h"
 #include "ui/mainwindow.h"
 #include "widgets/cparameter.h"
 #include "widgets/styles.h"
 
+#include <QFont>
 #include <QGridLayout>
 #include <QPushButton>
 
@@ -33,13 +35,33 @@ int SettingsPage::unitSize(double factor) const
     return m_window->unitSize(factor);
 }
 
+void SettingsPage::fitOneLineButtonFont(QPushButton* button, int margin)
+{
+    if (button == nullptr) {
+        return;
+    }
+    QFont font = button->font();
+    font.setPointSizeF(4);
+    button->setFont(font);
+    fitButtonFont(button, margin);
+}
+
 cParameter* SettingsPage::makeParameter(const ParameterSpec& spec)
 {
     auto* parameter = new cParameter(spec.caption, spec.showCaption, spec.initial, spec.decimals,
                                      spec.style.isEmpty() ? ButtonStyle::neutral() : spec.style);
     parameter->setMinimum(spec.minimum);
     parameter->setMaximum(spec.maximum);
-    parameter->button()->setFixedSize(unitSize(spec.widthFactor), unitSize(spec.heightFactor));
+    QPushButton* button = parameter->button();
+    button->setFixedSize(unitSize(spec.widthFactor), unitSize(spec.heightFactor));
+    // The constructor fitted the first text to the button's provisional size; fitted again from
+    // that (often much larger) font, a short value would be measured as wrapped and come out at
+    // half its size. Start the fit for the final size from the plain font.
+    const QFont provisional = button->font();
+    button->setFont(QFont());
+    if (!parameter->setValue(parameter->value())) {
+        button->setFont(provisional);
+    }
     if (!spec.objectName.isEmpty()) {
         parameter->button()->setObjectName(spec.objectName);
     }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class QPushButton;
 class QGridLayout;
 class QLayout;
 class cGlobalData;
@@ -62,6 +63,9 @@ protected:
     QGridLayout* group(const QString& objectName) const;
     /// A base size unit times `factor`, truncated to whole pixels.
     int unitSize(double factor) const;
+    /// Fits a one-line button text: the fit measures with word wrap, so it starts from a small
+    /// font in which the text is certainly one line, and the factor then scales it up.
+    static void fitOneLineButtonFont(QPushButton* button, int margin);
 
     /// Makes a parameter button as `spec` says: range, decimals, style, size and the keypad
     /// hook (a click opens the keypad on it). The caller places it with addLayout.

@@ -1,5 +1,7 @@
-// Screenshots of the "Line" tab (filled table), the "Graph" tab's "PID" and "ENGINE" tabs and
-// the "System" tab at 1280x800, for looking at the layout.
+// Screenshots of every tab of the "Settings" page (and the "PID" and "ENGINE" tabs of the
+// "Graph" tab, and the "Control" page) at 1280x800, with wide values filled in, for looking at
+// the layout. With SHOT_LANG=ru the Russian translation "language_ru.qm" from SHOT_QM_DIR (or the
+// program's folder) is installed first; with SHOT_SIZES=1 each tab's minimum size is printed.
 // Run: build/bench/shot_line_pages -platform offscreen <output folder>
 #include "uitestsupport.h"
 
@@ -7,18 +9,33 @@
 #include "widgets/cswitcher.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[argc - 1]) : QStringLiteral(".");
+    const QString language = qEnvironmentVariable("SHOT_LANG");
+    QTranslator translator;
+    if (!language.isEmpty()) {
+        const QString qmDir = qEnvironmentVariableIsSet("SHOT_QM_DIR")
+                                  ? qEnvironmentVariable("SHOT_QM_DIR")
+                                  : QCoreApplication::applicationDirPath();
+        if (!translator.load(QStringLiteral("language_") + language, qmDir)) {
+            qWarning("no translation language_%s in %s", qPrintable(language), qPrintable(qmDir));
+            return 1;
+        }
+        QCoreApplication::installTranslator(&translator);
+    }
+    const QString prefix = language.isEmpty() ? QString() : language + QLatin1Char('_');
     uitest::Harness h(QStringLiteral("127.0.77."));
-    if (!h.start(1)) {
+    if (!h.start(3)) {
         return 1;
     }
     MainWindow* w = h.window.get();
@@ -46,6 +63,12 @@ int main(int argc, char** argv)
         p.aosSmall[c]->setValue(2.75);
         p.ask[c]->setValue(19.5);
         p.ausk[c]->setValue(0.123456);
+        p.mmMinus[c]->setValue(1000);
+        p.mmPlus[c]->setValue(999.99);
+        p.adcMinus[c]->setValue(4095);
+        p.adcPlus[c]->setValue(4095);
+        p.nolAdc[c]->setValue(4095);
+        p.kos[c]->setValue(9.999);
     }
     for (size_t t = 0; t < 5; ++t) {
         p.timerStartOrder[t]->setValue(double(t));
@@ -61,28 +84,70 @@ int main(int argc, char** argv)
     w->resize(1280, 800);
     w->mainStack()->setCurrentIndex(0);
     w->settingsStack()->setCurrentIndex(1);
+    // The side frames show once the Settings page is unlocked.
+    for (const char* frame : {"frButtonsFile", "frButtonsReserve", "frButtonsAuto"}) {
+        if (auto* f = w->findChild<QWidget*>(QString::fromLatin1(frame))) {
+            f->setVisible(true);
+        }
+    }
     w->show();
+    QTabWidget* tabs = w->settingsTabs();
     if (qEnvironmentVariableIsSet("SHOT_SIZES")) {
-        QTabWidget* tabs = w->settingsTabs();
         for (int i = 0; i < tabs->count(); ++i) {
-            qInfo("tab %d min width %d", i, tabs->widget(i)->minimumSizeHint().width());
+            const QSize need = tabs->widget(i)->minimumSizeHint();
+            qInfo("tab %d %s min %dx%d", i, qPrintable(tabs->tabText(i)), need.width(),
+                  need.height());
+            if (qEnvironmentVariableIntValue("SHOT_SIZES") > 1) {
+                for (const QWidget* child : tabs->widget(i)->findChildren<QWidget*>()) {
+                    if (child->objectName().startsWith(QLatin1String("fr")) ||
+                        child->objectName().startsWith(QLatin1String("wg")) ||
+                        child->objectName().startsWith(QLatin1String("tab")) ||
+                        child->property("zozideGroupFrame").toBool()) {
+                        const QSize part = child->minimumSizeHint();
+                        const QLayout* layout = child->layout();
+                        qInfo("    %s %s min %dx%d", qPrintable(child->objectName()),
+                              layout != nullptr ? qPrintable(layout->objectName()) : "",
+                              part.width(), part.height());
+                    }
+                }
+            }
+        }
+        auto* coef = w->findChild<QTabWidget*>(QStringLiteral("tabGraphCoef"));
+        for (int i = 0; i < coef->count(); ++i) {
+            const QSize need = coef->widget(i)->minimumSizeHint();
+            qInfo("coefficient tab %d min %dx%d", i, need.width(), need.height());
         }
         qInfo("tab bar %d", tabs->tabBar()->minimumSizeHint().width());
+        const QSize window = w->minimumSizeHint();
+        qInfo("window min %dx%d, size %dx%d, tab area %dx%d", window.width(), window.height(),
+              w->width(), w->height(), tabs->currentWidget()->width(),
+              tabs->currentWidget()->height());
     }
+    const auto settle = [] {
+        for (int k = 0; k < 5; ++k) {
+            QApplication::processEvents();
+        }
+    };
     const auto shoot = [&](int tab, int inner, const QString& name) {
         w->settingsTabs()->setCurrentIndex(tab);
         if (inner >= 0) {
             w->findChild<QTabWidget*>(QStringLiteral("tabGraphCoef"))->setCurrentIndex(inner);
         }
-        for (int k = 0; k < 5; ++k) {
-            QApplication::processEvents();
-        }
-        w->grab().save(folder + QLatin1Char('/') + name);
+        settle();
+        w->grab().save(folder + QLatin1Char('/') + prefix + name);
     };
     QMetaObject::invokeMethod(w, "iParCorrLine_click", Q_ARG(double*, nullptr));
-    shoot(3, -1, QStringLiteral("line.png"));
-    shoot(4, 0, QStringLiteral("graph_pid.png"));
-    shoot(4, 1, QStringLiteral("graph_engine.png"));
-    shoot(6, -1, QStringLiteral("system.png"));
+    const char* names[] = {"modes", "inpsignal", "out420", "line", "graph", "dosline", "system"};
+    for (int i = 0; i < tabs->count() && i < 7; ++i) {
+        if (i == 4) {
+            shoot(4, 0, QStringLiteral("graph_pid.png"));
+            shoot(4, 1, QStringLiteral("graph_engine.png"));
+        } else {
+            shoot(i, -1, QString::fromLatin1(names[i]) + QStringLiteral(".png"));
+        }
+    }
+    w->settingsStack()->setCurrentIndex(0);
+    settle();
+    w->grab().save(folder + QLatin1Char('/') + prefix + QStringLiteral("control.png"));
     return 0;
 }

@@ -641,15 +641,13 @@ void tst_ControlPage::manyControllersFitTheWindow()
     Harness h(kSubnet);
     QVERIFY(h.start(count));
     MainWindow* w = h.window.get();
-    // The size the window had before it fitted its screen; the page's width on a 1280x800
-    // screen is the business of tst_ui_textfit.
-    w->resize(1300, 680);
+    w->resize(1280, 800);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
 
     // One row a base unit high per controller: ten of them scroll inside the page instead of
-    // stretching the window past its size (and past a laptop's screen).
-    QCOMPARE(w->size(), QSize(1300, 680));
+    // stretching the window past a 1280x800 touch panel.
+    QCOMPARE(w->size(), QSize(1280, 800));
     auto* scroll = w->settingsStack()->widget(0)->findChild<QScrollArea*>();
     QVERIFY(scroll != nullptr);
     QVERIFY(!scroll->horizontalScrollBar()->isVisible());
