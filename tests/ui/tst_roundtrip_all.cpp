@@ -8,9 +8,11 @@
 #include "uitestsupport.h"
 
 #include "link/builders.h"
+#include "widgets/cparameter.h"
 #include "widgets/cswitcher.h"
 
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -120,6 +122,7 @@ private slots:
     void listsNameEveryByte();
     void wholeRecords_data();
     void wholeRecords();
+    void refusedButtonsAreLogged();
 };
 
 // The field lists and the reserved bytes of each record name every byte after the header once:
@@ -233,6 +236,35 @@ void tst_RoundTripAll::wholeRecords()
     QVERIFY(other.take(0).isEmpty());
     QVERIFY(other.data->pagesHoldControllerSettings);
     checkSent(other.sendAll());
+}
+
+// The settings fields read back from buttons ("TASK", the no-sensing zone): a value a button
+// refuses is named in the log, and the push carries what the button kept.
+void tst_RoundTripAll::refusedButtonsAreLogged()
+{
+    Window w(kSubnet);
+    QVERIFY(w.start(1));
+    w.p().task[1]->setValue(2.5);
+    w.p().noSensingZoneMinus->setValue(-0.5);
+    QByteArray settings = uitest::answer(kSettingsAnswer, 320);
+    uitest::putF32(&settings, 276, 5000.0f); // "TASK" of column 2 beyond 1000
+    uitest::putF32(&settings, 292, 0.1f);    // the negative side of the zone, positive
+    uitest::putF32(&settings, 288, 0.2f);
+    QVERIFY(w.answer({settings}));
+    const QString log = w.data->statusLog->toPlainText();
+    QVERIFY2(log.contains(QStringLiteral("ZozideSettings: \"TASK\" of column 2 = 5000 refused, "
+                                         "kept 2.50")),
+             qPrintable(log));
+    QVERIFY(log.contains(
+        QStringLiteral("ZozideSettings: \"No Sensing Zone -, mA\" = 0.1 refused, kept -0.5")));
+    QVERIFY(!log.contains(QStringLiteral("No Sensing Zone +")));
+    w.take(0);
+    w.window->slot_TimerUpdateZozideSettings();
+    const QList<QByteArray> sent = w.take(0);
+    QCOMPARE(uitest::codesOf(sent), QList<quint16>{0x0E});
+    QCOMPARE(uitest::f32At(sent[0], 276), 2.5f);
+    QCOMPARE(uitest::f32At(sent[0], 292), -0.5f);
+    QCOMPARE(uitest::f32At(sent[0], 288), 0.2f);
 }
 
 QTEST_MAIN(tst_RoundTripAll)
