@@ -92,7 +92,7 @@
         <translation>значение %1 не принято</translation>
     </message>
     <message>
-        <source>"Count of points" must be 1 to 20</source>
+        <source>&quot;Count of points&quot; must be 1 to 20</source>
         <translation>«Количество точек» должно быть от 1 до 20</translation>
     </message>
     <message>
@@ -193,8 +193,8 @@
 <context>
     <name>FClient</name>
     <message>
-        <source>&lt;img src=":resource/images/broken-link.png"/&gt; No back connection</source>
-        <translation>&lt;img src=":resource/images/broken-link.png"/&gt; Нет обратной связи</translation>
+        <source>&lt;img src=&quot;:resource/images/broken-link.png&quot;/&gt; No back connection</source>
+        <translation>&lt;img src=&quot;:resource/images/broken-link.png&quot;/&gt; Нет обратной связи</translation>
     </message>
     <message>
         <source>Error </source>
@@ -630,8 +630,8 @@
         <translation>Не отправлено: порт должен быть в пределах 1..65535</translation>
     </message>
     <message>
-        <source>No settings from the controller after %1 requests: the settings push stays held until "Get from Zozide" gets them</source>
-        <translation>Контроллер не прислал настройки после %1 запросов: передача настроек приостановлена, пока их не получит пока их не получит "Get from Zozide"quot;Прочитать из Zozideпока их не получит "Get from Zozide"quot;</translation>
+        <source>No settings from the controller after %1 requests: the settings push stays held until &quot;Get from Zozide&quot; gets them</source>
+        <translation>Контроллер не прислал настройки после %1 запросов: передача настроек приостановлена, пока их не получит &quot;Прочитать из Zozide&quot;</translation>
     </message>
 </context>
 <context>
@@ -787,8 +787,8 @@
 <context>
     <name>PageProcedureHost</name>
     <message>
-        <source>"settings.ini" not written</source>
-        <translation>"settings.ini" не записан</translation>
+        <source>&quot;settings.ini&quot; not written</source>
+        <translation>&quot;settings.ini&quot; не записан</translation>
     </message>
 </context>
 <context>
@@ -879,8 +879,8 @@
         <translation>Автоматическая процедура отменена: страница настроек закрыта</translation>
     </message>
     <message>
-        <source>Automatic procedure cancelled: the "Modes" tab was left</source>
-        <translation>Автоматическая процедура отменена: вкладка "Режимы" закрыта</translation>
+        <source>Automatic procedure cancelled: the &quot;Modes&quot; tab was left</source>
+        <translation>Автоматическая процедура отменена: вкладка &quot;Режимы&quot; закрыта</translation>
     </message>
     <message>
         <source>Automatic procedure cancelled: the window is closing</source>
@@ -1003,8 +1003,8 @@
         <translation>%1: проверка отрицательной стороны дала %2, вне 100..300</translation>
     </message>
     <message>
-        <source>%1: stopped after the negative check ("Calibrate DOS2" is on)</source>
-        <translation>%1: остановлена после проверки отрицательной стороны (включено "Калибровать ДОС2")</translation>
+        <source>%1: stopped after the negative check (&quot;Calibrate DOS2&quot; is on)</source>
+        <translation>%1: остановлена после проверки отрицательной стороны (включено &quot;Калибровать ДОС2&quot;)</translation>
     </message>
     <message>
         <source>%1: done</source>
@@ -1087,7 +1087,7 @@
         <translation>точный</translation>
     </message>
     <message>
-        <source>%1: the reading still rises at delay %2, the end of the delay's range; no maximum found</source>
+        <source>%1: the reading still rises at delay %2, the end of the delay&apos;s range; no maximum found</source>
         <translation>%1: показание ещё растёт при задержке %2, конце диапазона задержки; максимум не найден</translation>
     </message>
     <message>
@@ -1169,27 +1169,27 @@
         <translation>Линия вниз</translation>
     </message>
     <message>
-        <source>"Current, mA" of point %1</source>
+        <source>&quot;Current, mA&quot; of point %1</source>
         <translation>«Ток, мА» точки %1</translation>
     </message>
     <message>
-        <source>"Oil flow, l/min" of point %1</source>
+        <source>&quot;Oil flow, l/min&quot; of point %1</source>
         <translation>«Расход, л/мин» точки %1</translation>
     </message>
     <message>
-        <source>"Correction" of point %1</source>
+        <source>&quot;Correction&quot; of point %1</source>
         <translation>«Коррекция» точки %1</translation>
     </message>
     <message>
-        <source>"Tilt line"</source>
+        <source>&quot;Tilt line&quot;</source>
         <translation>«Наклон линии»</translation>
     </message>
     <message>
-        <source>"Offset Y, L/min"</source>
+        <source>&quot;Offset Y, L/min&quot;</source>
         <translation>«Смещение Y, л/мин»</translation>
     </message>
     <message>
-        <source>"Count of points"</source>
+        <source>&quot;Count of points&quot;</source>
         <translation>«Количество точек»</translation>
     </message>
     <message>
@@ -1197,19 +1197,19 @@
         <translation>%1 таймера %2</translation>
     </message>
     <message>
-        <source>"Start Order"</source>
+        <source>&quot;Start Order&quot;</source>
         <translation>«Порядок запуска»</translation>
     </message>
     <message>
-        <source>"Prescaler"</source>
+        <source>&quot;Prescaler&quot;</source>
         <translation>«Предделитель»</translation>
     </message>
     <message>
-        <source>"Period"</source>
+        <source>&quot;Period&quot;</source>
         <translation>«Период»</translation>
     </message>
     <message>
-        <source>"Clock Division"</source>
+        <source>&quot;Clock Division&quot;</source>
         <translation>«Деление частоты»</translation>
     </message>
     <message>
@@ -1217,12 +1217,24 @@
         <translation>%1 таймера %2, канал %3</translation>
     </message>
     <message>
-        <source>"Pulse"</source>
+        <source>&quot;Pulse&quot;</source>
         <translation>«Импульс»</translation>
     </message>
     <message>
-        <source>"Delay"</source>
+        <source>&quot;Delay&quot;</source>
         <translation>«Задержка»</translation>
+    </message>
+    <message>
+        <source>&quot;TASK&quot; of column %1</source>
+        <translation>&quot;ЗАДАНИЕ&quot; столбца %1</translation>
+    </message>
+    <message>
+        <source>&quot;No Sensing Zone -, mA&quot;</source>
+        <translation>&quot;Зона нечувствительности -, мА&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;No Sensing Zone +, mA&quot;</source>
+        <translation>&quot;Зона нечувствительности +, мА&quot;</translation>
     </message>
 </context>
 <context>
