@@ -1236,6 +1236,18 @@
         <source>"Delay"</source>
         <translation>«Задержка»</translation>
     </message>
+    <message>
+        <source>"TASK" of column %1</source>
+        <translation>"ЗАДАНИЕ" столбца %1</translation>
+    </message>
+    <message>
+        <source>"No Sensing Zone -, mA"</source>
+        <translation>"Зона нечувствительности -, мА"</translation>
+    </message>
+    <message>
+        <source>"No Sensing Zone +, mA"</source>
+        <translation>"Зона нечувствительности +, мА"</translation>
+    </message>
 </context>
 <context>
     <name>cGlobalData</name>

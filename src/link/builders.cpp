@@ -587,7 +587,10 @@ void applySettingsRecord(cGlobalData* data, const ZozideSettings& record)
             b.local(local, i) = value;
             setParameter(b.widget(pages, i), double(value));
         }
-        setParameter(pages.task[size_t(i)], double(record.task[size_t(i)]));
+        setParameterChecked(
+            data, pages.task[size_t(i)], double(record.task[size_t(i)]),
+            QStringLiteral("ZozideSettings"),
+            QCoreApplication::translate("builders", "\"TASK\" of column %1").arg(i + 1));
         feedbackOn[size_t(i)] = record.feedbackEnabled[size_t(i)] != 0;
         setSwitch(pages.feedbackOn[size_t(i)], record.feedbackEnabled[size_t(i)]);
     }
@@ -640,8 +643,14 @@ void applySettingsRecord(cGlobalData* data, const ZozideSettings& record)
     for (const SwitchBinding& b : kDriveSwitches) {
         applySwitch(pages, record, b);
     }
-    applyScalars(data, record, std::begin(kNoSensingZoneParameters),
-                 std::end(kNoSensingZoneParameters));
+    // These two are read back from their buttons: a value a button refuses is named in the log
+    // (the button's value is what the next push carries).
+    setParameterChecked(data, pages.noSensingZoneMinus, double(record.noSensingZoneMinus),
+                        QStringLiteral("ZozideSettings"),
+                        QCoreApplication::translate("builders", "\"No Sensing Zone -, mA\""));
+    setParameterChecked(data, pages.noSensingZonePlus, double(record.noSensingZonePlus),
+                        QStringLiteral("ZozideSettings"),
+                        QCoreApplication::translate("builders", "\"No Sensing Zone +, mA\""));
     applySwitch(pages, record, kNoSensingZoneSwitch);
     // 11. Settings have arrived: they may be stored, saved to file and calibrated.
     data->pagesHoldControllerSettings = true;

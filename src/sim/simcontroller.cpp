@@ -194,7 +194,7 @@ ZozideSettings SimController::factorySettings(const SimOptions& options)
     s.spareValue = 0;
     s.task = {0, 0, 0};
     s.noSensingZonePlus = 0.1f;
-    s.noSensingZoneMinus = 0.1f;
+    s.noSensingZoneMinus = -0.1f; // the negative side, as the "Line" tab shows it
     s.noSensingZoneOn = 0;
     s.suppression = 0.2f;
     s.kos = {1, 1, 1};
@@ -206,15 +206,19 @@ CorrectionLine SimController::factoryCorrectionLine()
 {
     CorrectionLine line;
     line.header.code = CMD_SET_CORRECTION_LINE;
+    // Currents 0 to 13.3 mA in steps of 0.7 mA, within the "Line" tab's -15..15 mA; every
+    // value a number of tenths, as the tab shows and stores it, so the line survives a store
+    // from the tool unchanged.
+    const auto tenths = [](double value) { return float(std::lround(value)) / 10.0f; };
     for (int j = 0; j < CorrectionLine::kPointsPerLine; ++j) {
         // Flow rises from a small dead band; the down line runs back with some hysteresis.
-        const float current = float(j);
-        const float flow = std::max(0.0f, (current - 1.0f) * 2.6f);
-        line.points[std::size_t(j)] = {current, flow, 1.0f};
-        const float downCurrent = float(CorrectionLine::kPointsPerLine - 1 - j);
-        const float downFlow = std::max(0.0f, (downCurrent - 1.0f) * 2.6f - 0.8f);
-        line.points[std::size_t(CorrectionLine::kPointsPerLine + j)] = {downCurrent, downFlow,
-                                                                        1.0f};
+        const int current = 7 * j; // tenths of a mA
+        const double flow = std::max(0.0, (current - 10) * 2.6);
+        line.points[std::size_t(j)] = {tenths(current), tenths(flow), 1.0f};
+        const int downCurrent = 7 * (CorrectionLine::kPointsPerLine - 1 - j);
+        const double downFlow = std::max(0.0, (downCurrent - 10) * 2.6 - 8.0);
+        line.points[std::size_t(CorrectionLine::kPointsPerLine + j)] = {tenths(downCurrent),
+                                                                        tenths(downFlow), 1.0f};
     }
     line.tilt = 1.0f;
     line.offsetY = 0.0f;

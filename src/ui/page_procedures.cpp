@@ -135,6 +135,10 @@ void PageProcedureHost::countAnswer(int clientIndex, const QByteArray& datagram)
 void PageProcedureHost::beginRun()
 {
     m_runController = m_data->selectedController;
+    for (Slider s : {Slider::DosOffset, Slider::Amplify1, Slider::Amplify2, Slider::PwmEmulate}) {
+        const QSlider* widget = sliderWidget(s);
+        m_runLevels[size_t(s)] = widget != nullptr ? widget->value() : 0;
+    }
 }
 
 bool PageProcedureHost::controllerChanged() const
@@ -182,6 +186,9 @@ QSlider* PageProcedureHost::sliderWidget(Slider which) const
 
 int PageProcedureHost::slider(Slider which) const
 {
+    if (controllerChanged()) {
+        return m_runLevels[size_t(which)];
+    }
     const QSlider* s = sliderWidget(which);
     return s != nullptr ? s->value() : 0;
 }
@@ -193,6 +200,7 @@ void PageProcedureHost::setSlider(Slider which, int value)
         return;
     }
     const int held = std::clamp(value, s->minimum(), s->maximum());
+    m_runLevels[size_t(which)] = held;
     if (controllerChanged()) {
         sendLevelToRunController(which, held);
         return;

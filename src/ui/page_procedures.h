@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QPushButton;
@@ -84,6 +85,10 @@ private:
     quint64 m_liveAnswers = 0;
     quint64 m_livePolls = 0;
     int m_runController = -1;
+    /// The levels the run's controller was last given, per procedures::Slider: once another
+    /// controller is selected the sliders show that one's, and a level sent to the run's own
+    /// controller (the two amplifiers share one command) is made from these.
+    std::array<int, 4> m_runLevels{};
     QHash<QPushButton*, QString> m_idleStyles;
 };
 

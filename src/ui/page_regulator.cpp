@@ -58,6 +58,11 @@ void RegulatorPage::buildChannel(int channel, bool engine)
     LocalSettings& local = data()->localSettings;
     PageWidgets& p = pages();
     const auto c = size_t(channel);
+    if (!engine) {
+        // The channel's "PID" group is its regulator frame: the "OC" switches of the "Modes"
+        // tab enable only the frame of the highest channel whose feedback is on.
+        p.graphFrames[c] = grid->parentWidget();
+    }
 
     struct Row {
         const char* label;

@@ -836,7 +836,8 @@ void tst_Dispatcher::hostileAnswersAreHarmless()
         allowed << QStringLiteral("debug");
         break;
     case 0x0D:
-        allowed << QStringLiteral("settings");
+        // Refused values of the buttons read back for the push are named in the log.
+        allowed << QStringLiteral("settings") << QStringLiteral("log");
         break;
     case 0x20:
         // Refused values are named in the log.

@@ -666,12 +666,13 @@ void tst_ModesPage::wiringPictureAndFrames()
     ModesBench b;
     QVERIFY(b.start());
     PageWidgets& p = b.pages();
-    // The "Graph" tab registers its frames; stand in for them when it has not.
-    std::array<QWidget, 3> standIns;
+    // The regulator frames are the channels' "PID" groups of the "Graph" tab.
+    const char* const frames[] = {"grGraph", "grGraph_2", "grGraph_3"};
     for (size_t i = 0; i < 3; ++i) {
-        if (p.graphFrames[i] == nullptr) {
-            p.graphFrames[i] = &standIns[i];
-        }
+        QVERIFY(p.graphFrames[i] != nullptr);
+        QVERIFY(p.graphFrames[i]->layout() != nullptr);
+        QCOMPARE(p.graphFrames[i]->layout()->objectName(), QString::fromLatin1(frames[i]));
+        QVERIFY(p.graphFrames[i]->isAncestorOf(p.kp[i]->button()));
     }
     // Every switch is clicked at least once (on then off again where it ends off).
     for (int i = 0; i < 3; ++i) {
@@ -694,11 +695,6 @@ void tst_ModesPage::wiringPictureAndFrames()
     }
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(p.graphFrames[size_t(i)]->isEnabled(), i == frame);
-    }
-    for (size_t i = 0; i < 3; ++i) {
-        if (p.graphFrames[i] == &standIns[i]) {
-            p.graphFrames[i] = nullptr;
-        }
     }
 }
 

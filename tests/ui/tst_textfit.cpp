@@ -316,10 +316,6 @@ void tst_TextFit::everyTextFits()
             faults.isEmpty(),
             qPrintable(QStringLiteral("%1 texts do not fit (listed above)").arg(faults.size())));
         sideways.removeDuplicates();
-        // The Russian captions and the fixed-width address fields of the Control page need about
-        // 110 px more than a 1280-pixel screen leaves beside the menu; that page's layout has
-        // to give them room (wrapped captions, narrower columns).
-        QEXPECT_FAIL("Russian", "Control page wider than the window in Russian", Continue);
         QVERIFY2(sideways.isEmpty(), qPrintable(sideways.join(QLatin1Char('\n'))));
     }
     destroyClients(&data);
