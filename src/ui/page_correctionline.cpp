@@ -136,34 +136,34 @@ void CorrectionLinePage::buildTable()
             const int j = b * kPoints + i;
             const int c = branchColumn(b);
             const QString suffix = QStringLiteral("_%1_%2").arg(b).arg(i);
-            ParameterSpec spec;
-            spec.showCaption = false;
-            spec.heightFactor = kRowHeight;
-            spec.widthFactor = 0.85;
+            ParameterSpec look;
+            look.showCaption = false;
+            look.heightFactor = kRowHeight;
+            look.widthFactor = 0.85;
 
-            spec.caption = tr("Current, mA");
-            spec.decimals = 1;
-            spec.style = ButtonStyle::position();
-            spec.minimum = -15;
-            spec.maximum = 15;
-            spec.objectName = QStringLiteral("parCorrCurrent") + suffix;
-            cParameter* current = makeParameter(spec);
+            look.caption = tr("Current, mA");
+            look.decimals = 1;
+            look.style = ButtonStyle::position();
+            look.minimum = -15;
+            look.maximum = 15;
+            look.objectName = QStringLiteral("parCorrCurrent") + suffix;
+            cParameter* current = makeParameter(look);
 
-            spec.caption = tr("Oil flow, l/min");
-            spec.style = ButtonStyle::zeroCodeAndTime();
-            spec.minimum = -100;
-            spec.maximum = 100;
-            spec.objectName = QStringLiteral("parCorrOilFlow") + suffix;
-            cParameter* flow = makeParameter(spec);
+            look.caption = tr("Oil flow, l/min");
+            look.style = ButtonStyle::zeroCodeAndTime();
+            look.minimum = -100;
+            look.maximum = 100;
+            look.objectName = QStringLiteral("parCorrOilFlow") + suffix;
+            cParameter* flow = makeParameter(look);
 
-            spec.caption = tr("Correction");
-            spec.decimals = 3;
-            spec.style = ButtonStyle::adcCode();
-            spec.minimum = -1;
-            spec.maximum = 1;
-            spec.widthFactor = 0.9;
-            spec.objectName = QStringLiteral("parCorrCorrection") + suffix;
-            cParameter* correction = makeParameter(spec);
+            look.caption = tr("Correction");
+            look.decimals = 3;
+            look.style = ButtonStyle::adcCode();
+            look.minimum = -1;
+            look.maximum = 1;
+            look.widthFactor = 0.9;
+            look.objectName = QStringLiteral("parCorrCorrection") + suffix;
+            cParameter* correction = makeParameter(look);
 
             QPushButton* calc =
                 darkButton(QStringLiteral("="), QStringLiteral("btnCorrCalc") + suffix);
@@ -232,16 +232,16 @@ void CorrectionLinePage::buildExtras()
     };
     const auto parameter = [this](const QString& label, const QString& style, double minimum,
                                   double maximum, int decimals, const QString& name) {
-        ParameterSpec spec;
-        spec.caption = label;
-        spec.decimals = decimals;
-        spec.style = style;
-        spec.minimum = minimum;
-        spec.maximum = maximum;
-        spec.widthFactor = 1.5;
-        spec.heightFactor = 0.6;
-        spec.objectName = name;
-        cParameter* parameter = makeParameter(spec);
+        ParameterSpec look;
+        look.caption = label;
+        look.decimals = decimals;
+        look.style = style;
+        look.minimum = minimum;
+        look.maximum = maximum;
+        look.widthFactor = 1.5;
+        look.heightFactor = 0.6;
+        look.objectName = name;
+        cParameter* parameter = makeParameter(look);
         // Long captions wrap within the button's width instead of widening the tab.
         QLabel* captionLabel = parameter->captionLabel();
         captionLabel->setAlignment(Qt::AlignCenter);

@@ -152,15 +152,15 @@ void GraphPage::buildTaskColumns()
         if (grid == nullptr) {
             continue;
         }
-        ParameterSpec spec;
-        spec.caption = tr("TASK");
-        spec.decimals = 2;
-        spec.minimum = -1000;
-        spec.maximum = 1000;
-        spec.style = ButtonStyle::position();
-        spec.widthFactor = 1.8;
-        spec.objectName = QStringLiteral("parTask_%1").arg(c + 1);
-        cParameter* task = makeParameter(spec);
+        ParameterSpec look;
+        look.caption = tr("TASK");
+        look.decimals = 2;
+        look.minimum = -1000;
+        look.maximum = 1000;
+        look.style = ButtonStyle::position();
+        look.widthFactor = 1.8;
+        look.objectName = QStringLiteral("parTask_%1").arg(c + 1);
+        cParameter* task = makeParameter(look);
         grid->addLayout(task, 0, 0, 1, 3);
         pages().task[std::size_t(c)] = task;
         pages().pidTaskGroups[std::size_t(c)] = grid->parentWidget();
@@ -188,18 +188,18 @@ void GraphPage::buildTestDynamic()
     std::vector<QLabel*> captions;
     for (int k = 0; k < TestDynamicParameters::Count; ++k) {
         const TestDynamicButtonSpec& b = kTestDynamicButtons[k];
-        ParameterSpec spec;
-        spec.caption = tr(b.label);
-        spec.showCaption = false;
-        spec.initial = double(defaults.values[std::size_t(k)]);
-        spec.decimals = b.decimals;
-        spec.minimum = b.minimum;
-        spec.maximum = b.maximum;
-        spec.style = ButtonStyle::plain();
-        spec.widthFactor = 1.2;
-        spec.heightFactor = 0.5;
-        spec.objectName = QString::fromLatin1(b.objectName);
-        cParameter* parameter = makeParameter(spec);
+        ParameterSpec look;
+        look.caption = tr(b.label);
+        look.showCaption = false;
+        look.initial = double(defaults.values[std::size_t(k)]);
+        look.decimals = b.decimals;
+        look.minimum = b.minimum;
+        look.maximum = b.maximum;
+        look.style = ButtonStyle::plain();
+        look.widthFactor = 1.2;
+        look.heightFactor = 0.5;
+        look.objectName = QString::fromLatin1(b.objectName);
+        cParameter* parameter = makeParameter(look);
         connect(parameter, &cParameter::changed_valueD, window(), &MainWindow::iTestDynamic_change);
         pages().testDynamic[std::size_t(k)] = parameter;
 

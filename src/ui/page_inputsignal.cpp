@@ -192,12 +192,12 @@ void InputSignalPage::buildCalibration(QGridLayout* grid, int firstRow)
 
     struct Column {
         const char* header;
-        ParameterSpec spec;
+        ParameterSpec look;
         float* field;
         cParameter* PageWidgets::*registration;
         int capture; ///< index of its "from ADC" button, -1 none
     };
-    const auto spec = [](const QString& caption, int decimals, const QString& style, double min,
+    const auto look = [](const QString& caption, int decimals, const QString& style, double min,
                          double max, const char* name) {
         ParameterSpec s;
         s.caption = caption;
@@ -213,22 +213,22 @@ void InputSignalPage::buildCalibration(QGridLayout* grid, int firstRow)
     };
     const Column columns[] = {
         {QT_TR_NOOP("VAL-"),
-         spec(tr("Calib. NAMP VAL-"), 2, ButtonStyle::plain(), -15, 4, "parNampValMinus"),
+         look(tr("Calib. NAMP VAL-"), 2, ButtonStyle::plain(), -15, 4, "parNampValMinus"),
          &local.nampValMinus, &PageWidgets::nampValMinus, -1},
         {QT_TR_NOOP("ADC-"),
-         spec(tr("Calib. NAMP ADC-"), 0, ButtonStyle::adcCode(), 0, 4095, "parNampAdcMinus"),
+         look(tr("Calib. NAMP ADC-"), 0, ButtonStyle::adcCode(), 0, 4095, "parNampAdcMinus"),
          &local.nampAdcMinus, &PageWidgets::nampAdcMinus, 0},
         {QT_TR_NOOP("ADC0"),
-         spec(tr("Calib. NAMP ADC 0"), 0, ButtonStyle::coefficient(), 0, 4095, "parNampAdcZero"),
+         look(tr("Calib. NAMP ADC 0"), 0, ButtonStyle::coefficient(), 0, 4095, "parNampAdcZero"),
          &local.nampAdcZero, &PageWidgets::nampAdcZero, 1},
         {QT_TR_NOOP("ADC+"),
-         spec(tr("Calib. NAMP ADC+"), 0, ButtonStyle::adcCode(), 0, 4095, "parNampAdcPlus"),
+         look(tr("Calib. NAMP ADC+"), 0, ButtonStyle::adcCode(), 0, 4095, "parNampAdcPlus"),
          &local.nampAdcPlus, &PageWidgets::nampAdcPlus, 2},
         {QT_TR_NOOP("VAL+"),
-         spec(tr("Calib. NAMP VAL+"), 2, ButtonStyle::plain(), 1, 20, "parNampValPlus"),
+         look(tr("Calib. NAMP VAL+"), 2, ButtonStyle::plain(), 1, 20, "parNampValPlus"),
          &local.nampValPlus, &PageWidgets::nampValPlus, -1},
         {QT_TR_NOOP("Suppression signal"),
-         spec(tr("Suppression"), 2, ButtonStyle::zeroCodeAndTime(), 0, 1, "parNampSuppression"),
+         look(tr("Suppression"), 2, ButtonStyle::zeroCodeAndTime(), 0, 1, "parNampSuppression"),
          &local.suppression, &PageWidgets::suppression, -1},
     };
     int column = 0;
@@ -237,7 +237,7 @@ void InputSignalPage::buildCalibration(QGridLayout* grid, int firstRow)
         header->setWordWrap(true);
         header->setMaximumWidth(unitSize(2.0));
         grid->addWidget(header, firstRow + 1, column);
-        cParameter* parameter = makeParameter(c.spec);
+        cParameter* parameter = makeParameter(c.look);
         bindToLocal(parameter, c.field);
         connect(parameter, &cParameter::changed_valueD, this, &InputSignalPage::iParNampVal_click);
         grid->addLayout(parameter, firstRow + 2, column, Qt::AlignCenter);

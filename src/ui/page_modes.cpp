@@ -113,9 +113,9 @@ void ModesPage::build()
 
 // --- building ----------------------------------------------------------------------------------
 
-cParameter* ModesPage::tableParameter(const ParameterSpec& spec, float* field)
+cParameter* ModesPage::tableParameter(const ParameterSpec& look, float* field)
 {
-    cParameter* parameter = makeParameter(spec);
+    cParameter* parameter = makeParameter(look);
     bindToLocal(parameter, field);
     // The table stores as a whole, after the point capture, which may refuse and then store
     // nothing: the binding's own store on confirmation gives way to storeTable().
@@ -165,7 +165,7 @@ void ModesPage::buildTable()
         const QString suffix = QStringLiteral("_%1").arg(row);
         grid->addWidget(headerLabel(QString::number(row)), row, ColumnRow);
 
-        const auto spec = [&](const QString& caption, int decimals, const QString& style,
+        const auto look = [&](const QString& caption, int decimals, const QString& style,
                               double maximum, const char* name) {
             ParameterSpec s;
             s.caption = caption;
@@ -180,19 +180,19 @@ void ModesPage::buildTable()
             return s;
         };
         m_mmMinus[n] = tableParameter(
-            spec(tr("MM -"), 2, ButtonStyle::position(), 1000, "parDosMmMinus"), &local.mmMinus[i]);
+            look(tr("MM -"), 2, ButtonStyle::position(), 1000, "parDosMmMinus"), &local.mmMinus[i]);
         m_adcMinus[n] =
-            tableParameter(spec(tr("ADC -"), 0, ButtonStyle::adcCode(), 4095, "parDosAdcMinus"),
+            tableParameter(look(tr("ADC -"), 0, ButtonStyle::adcCode(), 4095, "parDosAdcMinus"),
                            &local.adcMinus[i][0]);
         m_nolAdc[n] = tableParameter(
-            spec(tr("NOL ADC -"), 0, ButtonStyle::zeroCodeAndTime(), 4095, "parDosNolAdc"),
+            look(tr("NOL ADC -"), 0, ButtonStyle::zeroCodeAndTime(), 4095, "parDosNolAdc"),
             &local.nolAdc[i]);
         m_adcPlus[n] =
-            tableParameter(spec(tr("ADC +"), 0, ButtonStyle::adcCode(), 4095, "parDosAdcPlus"),
+            tableParameter(look(tr("ADC +"), 0, ButtonStyle::adcCode(), 4095, "parDosAdcPlus"),
                            &local.adcPlus[i][0]);
         m_mmPlus[n] = tableParameter(
-            spec(tr("MM +"), 2, ButtonStyle::position(), 1000, "parDosMmPlus"), &local.mmPlus[i]);
-        m_kos[n] = tableParameter(spec(tr("Kos"), 3, ButtonStyle::coefficient(), 10, "parDosKos"),
+            look(tr("MM +"), 2, ButtonStyle::position(), 1000, "parDosMmPlus"), &local.mmPlus[i]);
+        m_kos[n] = tableParameter(look(tr("Kos"), 3, ButtonStyle::coefficient(), 10, "parDosKos"),
                                   &local.kos[i]);
 
         m_zeroCapture[n] =

@@ -80,7 +80,7 @@ private:
     void buildFrontEnd();
     void buildEmulation();
     /// A bound table button: keypad, LocalSettings field, and the whole-table store.
-    cParameter* tableParameter(const ParameterSpec& spec, float* field);
+    cParameter* tableParameter(const ParameterSpec& look, float* field);
     /// A live tile with its caption, sized for the front-end groups.
     cSpindleMeasure* makeTile(const QString& caption, const QString& objectName);
     QSlider* makeSlider(int minimum, int maximum, int start, const QString& objectName);

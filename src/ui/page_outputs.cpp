@@ -198,7 +198,7 @@ void OutputsPage::buildPwmLimits(QGridLayout* grid)
     LocalSettings& local = data()->localSettings;
 
     grid->addWidget(captionLabel(tr("PWM")), 0, 0, 1, 2);
-    const auto spec = [](const QString& caption, double min, double max, const char* name) {
+    const auto look = [](const QString& caption, double min, double max, const char* name) {
         ParameterSpec s;
         s.caption = caption;
         s.showCaption = false;
@@ -211,12 +211,12 @@ void OutputsPage::buildPwmLimits(QGridLayout* grid)
         return s;
     };
     grid->addWidget(captionLabel(tr("PWM +")), 1, 0);
-    widgets.pwmPlus = makeParameter(spec(tr("PWM +"), 0, kPwmLimit, "parPwmPlus"));
+    widgets.pwmPlus = makeParameter(look(tr("PWM +"), 0, kPwmLimit, "parPwmPlus"));
     bindToLocal(widgets.pwmPlus, &local.pwmPlus);
     grid->addLayout(widgets.pwmPlus, 2, 0, Qt::AlignCenter);
 
     grid->addWidget(captionLabel(tr("PWM -")), 1, 1);
-    widgets.pwmMinus = makeParameter(spec(tr("PWM -"), -kPwmLimit, 0, "parPwmMinus"));
+    widgets.pwmMinus = makeParameter(look(tr("PWM -"), -kPwmLimit, 0, "parPwmMinus"));
     bindToLocal(widgets.pwmMinus, &local.pwmMinus);
     grid->addLayout(widgets.pwmMinus, 2, 1, Qt::AlignCenter);
 }

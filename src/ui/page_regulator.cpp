@@ -109,16 +109,16 @@ void RegulatorPage::buildChannel(int channel, bool engine)
     grid->addWidget(title, 0, 0);
     int row = 1;
     for (const Row& r : rows) {
-        ParameterSpec spec;
-        spec.caption = tr(r.label);
-        spec.decimals = r.decimals;
-        spec.style = r.style;
-        spec.minimum = r.minimum;
-        spec.maximum = r.maximum;
-        spec.widthFactor = engine ? 1.5 : 1.7;
-        spec.heightFactor = 0.65;
-        spec.objectName = QStringLiteral("%1_%2").arg(QLatin1String(r.name)).arg(channel + 1);
-        cParameter* parameter = makeParameter(spec);
+        ParameterSpec look;
+        look.caption = tr(r.label);
+        look.decimals = r.decimals;
+        look.style = r.style;
+        look.minimum = r.minimum;
+        look.maximum = r.maximum;
+        look.widthFactor = engine ? 1.5 : 1.7;
+        look.heightFactor = 0.65;
+        look.objectName = QStringLiteral("%1_%2").arg(QLatin1String(r.name)).arg(channel + 1);
+        cParameter* parameter = makeParameter(look);
         // Connected before the binding, so that a confirmed value first brings every
         // coefficient field in line with its button and the binding then saves once.
         connect(parameter, &cParameter::changed_valueD, this,

@@ -90,17 +90,17 @@ void TimersPage::build()
     }
 
     const auto parameter = [&](const QString& caption, double maximum, const QString& name) {
-        ParameterSpec spec;
-        spec.caption = caption;
-        spec.showCaption = false;
-        spec.decimals = 0;
-        spec.style = ButtonStyle::adcCode();
-        spec.minimum = 0;
-        spec.maximum = maximum;
-        spec.widthFactor = kValueWidth;
-        spec.heightFactor = kRowHeight;
-        spec.objectName = name;
-        return makeParameter(spec);
+        ParameterSpec look;
+        look.caption = caption;
+        look.showCaption = false;
+        look.decimals = 0;
+        look.style = ButtonStyle::adcCode();
+        look.minimum = 0;
+        look.maximum = maximum;
+        look.widthFactor = kValueWidth;
+        look.heightFactor = kRowHeight;
+        look.objectName = name;
+        return makeParameter(look);
     };
     const auto switcher = [&](const QString& name) {
         auto* sw = new cSwitcher(QString(), QString());

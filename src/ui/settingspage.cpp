@@ -46,14 +46,14 @@ void SettingsPage::fitOneLineButtonFont(QPushButton* button, int margin)
     fitButtonFont(button, margin);
 }
 
-cParameter* SettingsPage::makeParameter(const ParameterSpec& spec)
+cParameter* SettingsPage::makeParameter(const ParameterSpec& look)
 {
-    auto* parameter = new cParameter(spec.caption, spec.showCaption, spec.initial, spec.decimals,
-                                     spec.style.isEmpty() ? ButtonStyle::neutral() : spec.style);
-    parameter->setMinimum(spec.minimum);
-    parameter->setMaximum(spec.maximum);
+    auto* parameter = new cParameter(look.caption, look.showCaption, look.initial, look.decimals,
+                                     look.style.isEmpty() ? ButtonStyle::neutral() : look.style);
+    parameter->setMinimum(look.minimum);
+    parameter->setMaximum(look.maximum);
     QPushButton* button = parameter->button();
-    button->setFixedSize(unitSize(spec.widthFactor), unitSize(spec.heightFactor));
+    button->setFixedSize(unitSize(look.widthFactor), unitSize(look.heightFactor));
     // The constructor fitted the first text to the button's provisional size; fitted again from
     // that (often much larger) font, a short value would be measured as wrapped and come out at
     // half its size. Start the fit for the final size from the plain font.
@@ -62,8 +62,8 @@ cParameter* SettingsPage::makeParameter(const ParameterSpec& spec)
     if (!parameter->setValue(parameter->value())) {
         button->setFont(provisional);
     }
-    if (!spec.objectName.isEmpty()) {
-        parameter->button()->setObjectName(spec.objectName);
+    if (!look.objectName.isEmpty()) {
+        parameter->button()->setObjectName(look.objectName);
     }
     connect(parameter, &cParameter::click_button, m_window, &MainWindow::iParameter_Click);
     return parameter;

@@ -67,9 +67,9 @@ protected:
     /// font in which the text is certainly one line, and the factor then scales it up.
     static void fitOneLineButtonFont(QPushButton* button, int margin);
 
-    /// Makes a parameter button as `spec` says: range, decimals, style, size and the keypad
+    /// Makes a parameter button as `look` says: range, decimals, style, size and the keypad
     /// hook (a click opens the keypad on it). The caller places it with addLayout.
-    cParameter* makeParameter(const ParameterSpec& spec);
+    cParameter* makeParameter(const ParameterSpec& look);
 
     /// Binds `parameter` to a LocalSettings field: it starts showing the field's value, and a
     /// value confirmed on the keypad is written to the field and "settings.ini" is rewritten.
