@@ -80,7 +80,12 @@ int Procedure::waitForReading()
 {
     m_waiting = true;
     m_waitedMs += kRecheckMs;
-    if (m_waitedMs > m_watchdogMs) {
+    const quint64 polls = m_host.livePolls();
+    const quint64 unanswered = polls > m_pollMark ? polls - m_pollMark : 0;
+    // Lost when the watchdog time has passed and polls went unanswered; without any poll going
+    // out (a stopped poll) the run still ends, after four times the watchdog.
+    if (m_waitedMs > m_watchdogMs &&
+        (unanswered >= quint64(kUnansweredPollsForLoss) || m_waitedMs > 4 * m_watchdogMs)) {
         return fail(tr("%1: no reading from the controller for %2 s, stopped")
                         .arg(title())
                         .arg(m_watchdogMs / 1000.0));
@@ -96,6 +101,7 @@ void Procedure::markAction()
     const quint64 answers = m_host.liveAnswers();
     const quint64 polls = m_host.livePolls();
     m_answerMark = answers + (polls > answers ? 1 : 0);
+    m_pollMark = polls;
     m_waitedMs = 0;
 }
 

@@ -90,6 +90,9 @@ public:
     static constexpr int kEnded = -1;
     /// A step whose reading is not fresh (or not a number) looks again after this delay.
     static constexpr int kRecheckMs = 250;
+    /// Polls that must have gone unanswered before the watchdog calls the controller lost: a
+    /// slow machine delays answers and re-checks alike, so time alone would misjudge it.
+    static constexpr int kUnansweredPollsForLoss = 4;
 
     explicit Procedure(ProcedureHost& host);
     virtual ~Procedure();
@@ -146,6 +149,7 @@ private:
     ProcedureHost& m_host;
     Outcome m_outcome = Outcome::NotStarted;
     quint64 m_answerMark = 0; ///< answers that do not count as fresh
+    quint64 m_pollMark = 0;   ///< polls sent before the last action
     int m_waitedMs = 0;
     bool m_waiting = false;
     int m_watchdogMs = 3000;

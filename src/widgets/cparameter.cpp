@@ -24,6 +24,7 @@ cParameter::cParameter(const QString& caption, bool showCaption, double initialV
     , m_showCaption(showCaption)
 {
     m_button->setAutoFillBackground(true);
+    m_buttonObject = m_button;
     m_button->installEventFilter(this);
     m_numeric = true;
     m_button->setFixedHeight(kButtonHeight);
@@ -46,6 +47,7 @@ cParameter::cParameter(const QString& caption, bool showCaption, const QString& 
     , m_showCaption(showCaption)
 {
     m_button->setAutoFillBackground(true);
+    m_buttonObject = m_button;
     m_button->installEventFilter(this);
     applyOwnStyle();
     m_numeric = false;
@@ -192,7 +194,9 @@ bool cParameter::eventFilter(QObject* watched, QEvent* event)
 {
     // Pages size their buttons after construction and layouts resize them: the value's font
     // follows the button's size, not only its text.
-    if (watched == m_button && event->type() == QEvent::Resize && m_button->size() != m_fittedSize) {
+    // Compared as plain objects: during the button's destruction it is no QPushButton any more.
+    if (event->type() == QEvent::Resize && watched == m_buttonObject &&
+        m_button->size() != m_fittedSize) {
         fitValueFont();
     }
     return QVBoxLayout::eventFilter(watched, event);

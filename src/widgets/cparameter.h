@@ -100,6 +100,8 @@ private:
     bool m_showCaption = false;
     bool m_confirmed = false;
     bool m_numeric = true;
+    /// The button as a plain object, for the event filter.
+    QObject* m_buttonObject = nullptr;
     /// Button size at the last font fit.
     QSize m_fittedSize;
 };

@@ -62,6 +62,7 @@ private slots:
     void strobeRangeEndFails();
     void strobeCancelRestoresDelayAndSliders();
     void strobeWatchdog();
+    void watchdogNeedsUnansweredPolls();
 };
 
 void ProcedureRulesTest::offsetRule_data()
@@ -576,6 +577,39 @@ void ProcedureRulesTest::strobeCancelRestoresDelayAndSliders()
     QCOMPARE(host.looks[1], ButtonLook::Idle);
 }
 
+// A slow machine: the re-checks run out the watchdog time while the polls are late; the run
+// goes on until polls have really gone unanswered, and a stopped poll still ends it.
+void ProcedureRulesTest::watchdogNeedsUnansweredPolls()
+{
+    FakeHost host;
+    host.answering = false;
+    SensorCalibration calibration(host);
+    calibration.start();
+    int waits = 0;
+    int delay = 0;
+    while ((delay = calibration.step()) == Procedure::kRecheckMs) {
+        ++waits; // no poll at all
+    }
+    QCOMPARE(delay, int(Procedure::kEnded));
+    QCOMPARE(waits, 4 * calibration.watchdogMs() / Procedure::kRecheckMs);
+
+    FakeHost slow;
+    slow.answering = false;
+    SensorCalibration late(slow);
+    late.start();
+    for (int i = 0; i < calibration.watchdogMs() / Procedure::kRecheckMs + 2; ++i) {
+        QCOMPARE(late.step(), int(Procedure::kRecheckMs));
+        if (i % 8 == 0) {
+            slow.poll(); // only a few polls got out
+        }
+    }
+    QVERIFY(late.running());
+    slow.answering = true;
+    slow.poll();
+    QVERIFY(late.step() != int(Procedure::kEnded));
+    QVERIFY(late.outcome() != Outcome::Failed);
+}
+
 void ProcedureRulesTest::strobeWatchdog()
 {
     FakeHost host;
@@ -585,8 +619,11 @@ void ProcedureRulesTest::strobeWatchdog()
     while (delay >= 0 && strobe.phase() != StrobeTuning::Phase::Measure) {
         delay = strobe.step();
     }
+    // Polls go out and stay unanswered.
+    host.answering = false;
     int waits = 0;
     while ((delay = strobe.step()) == Procedure::kRecheckMs) {
+        host.poll();
         ++waits;
     }
     QCOMPARE(delay, int(Procedure::kEnded));
