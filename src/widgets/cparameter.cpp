@@ -3,6 +3,7 @@
 #include "app/fontfit.h"
 #include "widgets/styles.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
@@ -11,6 +12,73 @@
 namespace {
 constexpr int kButtonHeight = 40;
 constexpr int kValueMargin = 10;
+
+/// QString::number(v, 'f', decimals) without its general conversion machinery, for the values a
+/// parameter shows: the appliers and live answers write them by the hundred. The scaled value is
+/// rounded here only where the rounding is unambiguous (its fraction is not within 1e-6 of one
+/// half, and it stays far below the precision limit of a double); every other value, and any
+/// number of decimals beyond 9, goes to QString::number, so the text is always the same.
+QString fixedText(double v, int decimals)
+{
+    static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    // Below 1e9 the scaled value is off the exact one by less than 1e-7.
+    constexpr double kLimit = 1e9;
+    if (decimals < 0 || decimals > 9 || !std::isfinite(v)) {
+        return QString::number(v, 'f', decimals);
+    }
+    const double scaled = std::abs(v) * kScale[decimals];
+    if (!(scaled < kLimit)) {
+        return QString::number(v, 'f', decimals);
+    }
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::abs(fraction - 0.5) < 1e-6) {
+        return QString::number(v, 'f', decimals);
+    }
+    auto digits = quint64(whole) + (fraction > 0.5 ? 1u : 0u);
+    // A sign, at most 10 digits, a point and a leading zero fit in 32 characters.
+    QChar buffer[32];
+    int at = 32;
+    for (int place = 0; place <= decimals || digits != 0; ++place) {
+        if (place == decimals && decimals > 0) {
+            buffer[--at] = QLatin1Char('.');
+        }
+        buffer[--at] = QLatin1Char(char('0' + digits % 10));
+        digits /= 10;
+    }
+    if (v < 0) {
+        buffer[--at] = QLatin1Char('-'); // as QString::number: -0.001 shows "-0.00"
+    }
+    return QString(buffer + at, 32 - at);
+}
+
+/// Whether the two texts differ at most in which digits they hold ("12.34" and "56.78").
+bool sameDigitShape(const QString& a, const QString& b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (int i = 0; i < a.size(); ++i) {
+        const QChar x = a.at(i);
+        const QChar y = b.at(i);
+        if (x != y && !(x.isDigit() && y.isDigit())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Whether every digit of the font has one advance (true of the tool's font).
+bool digitsEven(const QFontMetrics& metrics)
+{
+    const int zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char c = '1'; c <= '9'; ++c) {
+        if (metrics.horizontalAdvance(QLatin1Char(c)) != zero) {
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 cParameter::cParameter(const QString& caption, bool showCaption, double initialValue, int decimals,
@@ -80,7 +148,7 @@ bool cParameter::setValue(double v)
     } else {
         applyOwnStyle();
     }
-    setButtonText(QString::number(v, 'f', m_decimals));
+    setButtonText(fixedText(v, m_decimals));
     if (m_confirmed) {
         // Cleared before the emission, so that a receiver writing the parameter again is a
         // silent program write and not a second confirmation.
@@ -182,6 +250,7 @@ void cParameter::setFontSize(int pointSize)
     QFont font = m_button->font();
     font.setPointSize(pointSize);
     m_button->setFont(font);
+    m_fittedText.clear(); // the next new text fits from this font
 }
 
 void cParameter::slot_click_button()
@@ -206,9 +275,17 @@ void cParameter::applyButtonStyle(const QString& sheet)
 
 void cParameter::setButtonText(const QString& text)
 {
-    // A text already shown on a button of the size it was fitted for needs no refit.
-    if (m_button->text() != text || m_button->size() != m_fittedSize) {
-        m_button->setText(text);
+    // A text already shown on a button of the size it was fitted for needs no refit. Neither
+    // does a text that differs from the fitted one only in its digits, when the font gives
+    // every digit one advance: it measures the same, and the font does not jump from value to
+    // value.
+    const bool sameSize = m_button->size() == m_fittedSize;
+    if (sameSize && m_button->text() == text) {
+        return;
+    }
+    m_button->setText(text);
+    if (!sameSize || m_fittedText.isNull() || !m_fittedDigitsEven ||
+        !sameDigitShape(text, m_fittedText)) {
         fitValueFont();
     }
 }
@@ -217,4 +294,6 @@ void cParameter::fitValueFont()
 {
     m_fittedSize = m_button->size();
     fitButtonFont(m_button, kValueMargin);
+    m_fittedText = m_button->text();
+    m_fittedDigitsEven = digitsEven(m_button->fontMetrics());
 }

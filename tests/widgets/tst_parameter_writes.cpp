@@ -82,6 +82,77 @@ private slots:
         QCOMPARE(parameter->button()->font(), fitted);
         QCOMPARE(parameter->text(), QStringLiteral("100"));
     }
+
+    // Changing digits keep the font (the tool's font gives every digit one advance); a longer
+    // text is fitted again and still fits.
+    void newDigitsKeepTheFontAndNewShapesRefit()
+    {
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        auto* parameter = new cParameter(QStringLiteral("Kp"), false, 1.25, 2);
+        layout->addLayout(parameter);
+        host.show();
+        parameter->button()->setFixedSize(120, 44);
+        QVERIFY(parameter->setValue(1.25));
+        const QFont fitted = parameter->button()->font();
+        const bool evenDigits =
+            parameter->button()->fontMetrics().horizontalAdvance(QStringLiteral("1111")) ==
+            parameter->button()->fontMetrics().horizontalAdvance(QStringLiteral("8888"));
+        ChangeCounter counter;
+        parameter->button()->installEventFilter(&counter);
+        for (const double v : {2.5, 3.75, 9.99, 0.01, 4.08}) {
+            QVERIFY(parameter->setValue(v));
+        }
+        QCOMPARE(parameter->text(), QStringLiteral("4.08"));
+        if (evenDigits) {
+            QCOMPARE(counter.fontChanges, 0);
+            QCOMPARE(parameter->button()->font(), fitted);
+        }
+
+        QVERIFY(parameter->setValue(-12345.67));
+        QCOMPARE(parameter->text(), QStringLiteral("-12345.67"));
+        QVERIFY(counter.fontChanges > 0);
+        QVERIFY(parameter->button()->fontMetrics().horizontalAdvance(parameter->text()) <=
+                parameter->button()->width());
+    }
+
+    // The shown text is QString::number's fixed notation, rounding included, for every
+    // number of decimals (half-way cases, negative values rounding to zero, large values).
+    void textIsFixedNotation_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        const double values[] = {1.115,     1.005, 0.125,     2.675,   -0.001,   -0.004999,
+                                 0.0049,    0.995, -2.5,      99999.9, -99999.9, 1234.5678,
+                                 0.1 + 0.2, 1e-7,  12.000001, 7.0,     -7.55,    0.5};
+        for (const double v : values) {
+            for (int decimals = 0; decimals <= 4; ++decimals) {
+                QTest::addRow("%.9g/%d", v, decimals) << v << decimals;
+            }
+        }
+    }
+    void textIsFixedNotation()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        cParameter parameter(QStringLiteral("x"), false, 1.0, decimals);
+        QVERIFY(parameter.setValue(value));
+        QCOMPARE(parameter.text(), QString::number(value, 'f', decimals));
+    }
+
+    void textIsFixedNotationForManyValues()
+    {
+        cParameter parameter(QStringLiteral("x"), false, 1.0, 3);
+        quint32 seed = 1;
+        for (int i = 0; i < 20000; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            // Values on and near the half-way points of three decimals, up to +-99999.
+            const double v =
+                (double(seed % 199999000u) - 99999500.0) / 1000.0 + (seed & 1 ? 0.0005 : 0.0);
+            QVERIFY(parameter.setValue(v));
+            QCOMPARE(parameter.text(), QString::number(v, 'f', 3));
+        }
+    }
 };
 
 QTEST_MAIN(ParameterWritesTest)
