@@ -1,11 +1,15 @@
 // What a program write to a parameter button costs: the appliers write about a hundred buttons
 // per settings answer, mostly with the look and often with the text they already have.
 #include "widgets/cparameter.h"
+#include "widgets/fixedtext.h"
 #include "widgets/styles.h"
 
 #include <QEvent>
 #include <QWidget>
 #include <QtTest>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -138,6 +142,17 @@ private slots:
         cParameter parameter(QStringLiteral("x"), false, 1.0, decimals);
         QVERIFY(parameter.setValue(value));
         QCOMPARE(parameter.text(), QString::number(value, 'f', decimals));
+    }
+
+    void fixedTextOfValuesNoParameterTakes()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        const double values[] = {-0.0, 0.0, inf, -inf, std::nan(""), 1e20, -3e9, 0.005};
+        for (const double v : values) {
+            for (const int decimals : {0, 2, 12}) {
+                QCOMPARE(fixedText(v, decimals), QString::number(v, 'f', decimals));
+            }
+        }
     }
 
     void textIsFixedNotationForManyValues()
