@@ -19,7 +19,7 @@ if [ "${BENCH_SKIP_BUILD:-0}" != 1 ]; then
   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOZIDE_BUILD_TESTS=OFF \
     -DZOZIDE_BUILD_BENCH=ON "${launcher[@]}" >/dev/null
   cmake --build build-bench -j2 --target bench_live bench_start bench_tool bare_traffic \
-    udp_echo udp_load zozide-sim >/dev/null
+    udp_echo udp_load qt_echo zozide-sim >/dev/null
 fi
 command -v valgrind >/dev/null || { echo "bench.sh: valgrind is needed" >&2; exit 1; }
 
@@ -117,6 +117,15 @@ pids+=("$echo_pid")
 for _ in $(seq 1 50); do grep -q ready "$work/echo.out" 2>/dev/null && break; sleep 0.1; done
 echo_us=$("$bin/udp_load" "$echo_pid" 127.0.0.1 "$echo_port" 1 "$requests" 5000 | figure us_per_request)
 row "simulator per CMD_ADC (CPU)" "$sim_us" "$echo_us" ratio 2 us
+# The floor of any Qt event loop: the same sockets answering from readyRead(), no model.
+qt_port=$(( sim_port + 1001 ))
+"$bin/qt_echo" "$first_address" "$qt_port" 10 >"$work/qt_echo.out" 2>&1 &
+qt_pid=$!
+pids+=("$qt_pid")
+for _ in $(seq 1 50); do grep -q ready "$work/qt_echo.out" 2>/dev/null && break; sleep 0.1; done
+qt_us=$("$bin/udp_load" "$qt_pid" "$first_address" "$qt_port" 10 "$requests" 5000 | figure us_per_request)
+row "  Qt echo per CMD_ADC (event-loop floor)" "$qt_us" "$echo_us" ratio 2 us
+row "  simulator per CMD_ADC against the Qt echo" "$sim_us" "$qt_us" ratio 2 us
 
 # --- whole tool, each page in turn ----------------------------------------------------------
 echo "bench.sh: whole tool, ${secs} s per page..." >&2

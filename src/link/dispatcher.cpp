@@ -10,6 +10,7 @@
 #include "widgets/cparameter.h"
 #include "widgets/cspindlemeasure.h"
 #include "widgets/cswitcher.h"
+#include "widgets/fixedtext.h"
 #include "widgets/qledindicator.h"
 
 #include <QDebug>
@@ -59,7 +60,7 @@ QString fixed2(float value)
     if (!std::isfinite(value)) {
         return QStringLiteral("-"); // a controller's NaN or infinity is no reading
     }
-    const QString text = QString::number(double(value), 'f', 2);
+    const QString text = fixedText(double(value), 2);
     return text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text;
 }
 

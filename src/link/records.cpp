@@ -220,6 +220,12 @@ public:
     }
     template <std::size_t N> void floats(std::size_t offset, const std::array<float, N>& values)
     {
+        // The wire is little-endian IEEE 754: on such a host the array is its own image, and
+        // the two 256-sample blocks of every ADC answer are one copy each.
+        if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN && offset <= m_size && m_size - offset >= 4 * N) {
+            std::memcpy(m_buffer + offset, values.data(), 4 * N);
+            return;
+        }
         for (std::size_t i = 0; i < N; ++i) {
             f32(offset + 4 * i, values[i]);
         }

@@ -10,6 +10,19 @@ namespace sim {
 
 namespace {
 
+// Field by field; a NaN never compares equal, so inputs holding one are always worked out anew.
+bool sameFrontEnd(const FrontEnd& a, const FrontEnd& b)
+{
+    return a.offsetDac == b.offsetDac && a.gainStep0 == b.gainStep0 && a.gainStep1 == b.gainStep1 &&
+           a.emulation == b.emulation && a.strobeDelay == b.strobeDelay;
+}
+
+bool sameCalibration(const FeedbackCalibration& a, const FeedbackCalibration& b)
+{
+    return a.zeroCode == b.zeroCode && a.upperCode == b.upperCode && a.lowerCode == b.lowerCode &&
+           a.upperMm == b.upperMm && a.lowerMm == b.lowerMm && a.kos == b.kos;
+}
+
 constexpr double kPi = 3.14159265358979323846;
 
 // Regulator and drive.
@@ -852,15 +865,33 @@ double SimController::regulatorTarget(double demanded) const
         return measuredFromTrue(active, position);
     };
 
+    // The measured position is a function of these inputs and the true position alone.
+    const FrontEnd front = frontEnd();
+    const FeedbackCalibration line = calibration(active);
+    const double code = active == 2 ? inputCode() : 0.0;
+    if (!m_loop.valid || m_loop.active != active || !sameFrontEnd(m_loop.frontEnd, front) ||
+        !sameCalibration(m_loop.calibration, line) || !(m_loop.inputCode == code)) {
+        m_loop = LoopSolution();
+        m_loop.active = active;
+        m_loop.frontEnd = front;
+        m_loop.calibration = line;
+        m_loop.inputCode = code;
+        m_loop.atLow = measured(-stop);
+        m_loop.atHigh = measured(stop);
+        m_loop.valid = true;
+    }
+
     double target = 0;
-    const double atLow = measured(-stop);
-    const double atHigh = measured(stop);
+    const double atLow = m_loop.atLow;
+    const double atHigh = m_loop.atHigh;
     if (atHigh - atLow > 1e-6) {
         // A working loop: the spool goes where the measured position equals the demand.
         if (demanded <= atLow) {
             target = -stop;
         } else if (demanded >= atHigh) {
             target = stop;
+        } else if (m_loop.hasTarget && m_loop.demanded == demanded) {
+            target = m_loop.target;
         } else {
             double low = -stop;
             double high = stop;
@@ -869,6 +900,9 @@ double SimController::regulatorTarget(double demanded) const
                 (measured(middle) < demanded ? low : high) = middle;
             }
             target = 0.5 * (low + high);
+            m_loop.hasTarget = true;
+            m_loop.demanded = demanded;
+            m_loop.target = target;
         }
     } else {
         // A dead or inverted sensor breaks the loop: the regulator drives the spool into the
@@ -923,6 +957,11 @@ void SimController::setClock(Clock clock)
 {
     m_clock = std::move(clock);
     m_lastSyncMs = -1;
+}
+
+void SimController::setOutcomeTextWanted(std::function<bool()> wanted)
+{
+    m_outcomeTextWanted = std::move(wanted);
 }
 
 void SimController::syncToClock()
@@ -1049,20 +1088,27 @@ void SimController::readPendingDatagrams()
 
         const Handling handling = handleDatagram(data);
         QString outcome = handling.outcome;
+        const bool describe = !m_outcomeTextWanted || m_outcomeTextWanted();
         if (!handling.answer.isEmpty()) {
             if (m_options.silent.contains(m_index)) {
-                outcome += QStringLiteral(", not sent (--silent)");
+                if (describe) {
+                    outcome += QStringLiteral(", not sent (--silent)");
+                }
             } else if (m_options.delayMs > 0) {
                 const QByteArray answer = handling.answer;
                 QTimer::singleShot(m_options.delayMs, this, [this, answer, sender, senderPort] {
                     m_socket->writeDatagram(answer, sender, senderPort);
                 });
-                outcome += QStringLiteral(" %1 bytes after %2 ms")
-                               .arg(handling.answer.size())
-                               .arg(m_options.delayMs);
+                if (describe) {
+                    outcome += QStringLiteral(" %1 bytes after %2 ms")
+                                   .arg(handling.answer.size())
+                                   .arg(m_options.delayMs);
+                }
             } else {
                 m_socket->writeDatagram(handling.answer, sender, senderPort);
-                outcome += QStringLiteral(" %1 bytes").arg(handling.answer.size());
+                if (describe) {
+                    outcome += QStringLiteral(" %1 bytes").arg(handling.answer.size());
+                }
             }
         }
         emit datagramHandled(m_index, sender, senderPort, code, data.size(), outcome);

@@ -76,6 +76,10 @@ public:
     // --- time -----------------------------------------------------------------------------
     /// Without a clock, time moves only through `advance`.
     void setClock(Clock clock);
+    /// Asked once per received datagram whether anyone reads the outcome text of
+    /// datagramHandled() (a log); when it says no, the text carries only the few words of the
+    /// handling and nothing is formatted for it. Without one, the text is always complete.
+    void setOutcomeTextWanted(std::function<bool()> wanted);
     /// Advances the valve to the clock's present time (at most 5 s per call).
     void syncToClock();
     /// Advances the valve by `ms` milliseconds of simulated time (at most 5 s per call).
@@ -173,6 +177,23 @@ private:
     SpoolModel m_spool;
     double m_pendingSeconds = 0;
 
+    /// The regulator's working point as last found: it depends only on these inputs, and the
+    /// search for it costs some forty sensor evaluations, so every advance between two polls
+    /// would repeat it for the same inputs.
+    struct LoopSolution {
+        bool valid = false;
+        int active = -1;
+        FrontEnd frontEnd;
+        FeedbackCalibration calibration;
+        double inputCode = 0;
+        double atLow = 0;  ///< measured position at the lower stop
+        double atHigh = 0; ///< measured position at the upper stop
+        bool hasTarget = false;
+        double demanded = 0;
+        double target = 0; ///< true position where the measured one equals `demanded`
+    };
+    mutable LoopSolution m_loop;
+
     // Recorded response.
     std::vector<float> m_responsePosition;
     std::vector<float> m_responseDemand;
@@ -180,6 +201,7 @@ private:
 
     // Time and randomness.
     Clock m_clock;
+    std::function<bool()> m_outcomeTextWanted;
     double m_lastSyncMs = -1;
     QRandomGenerator m_noiseRandom;
     QRandomGenerator m_lossRandom;

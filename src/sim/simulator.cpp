@@ -21,6 +21,7 @@ Simulator::Simulator(const SimOptions& options, QObject* parent)
     for (int i = 0; i < m_options.count; ++i) {
         auto* controller = new SimController(i, m_options, this);
         controller->setClock([this] { return nowMs(); });
+        controller->setOutcomeTextWanted([this] { return logIsRead(); });
         connect(controller, &SimController::datagramHandled, this, &Simulator::onDatagramHandled);
         connect(controller, &SimController::storedRecordsChanged, this,
                 &Simulator::onStoredRecordsChanged);
@@ -91,11 +92,16 @@ void Simulator::advance(double ms)
     }
 }
 
+bool Simulator::logIsRead() const
+{
+    return m_log.isOpen() || isSignalConnected(QMetaMethod::fromSignal(&Simulator::logged));
+}
+
 void Simulator::onDatagramHandled(int index, const QHostAddress& sender, quint16 senderPort,
                                   quint16 code, int length, const QString& outcome)
 {
     // The line is only built for someone who reads it: the --log file or a listener.
-    if (!m_log.isOpen() && !isSignalConnected(QMetaMethod::fromSignal(&Simulator::logged))) {
+    if (!logIsRead()) {
         return;
     }
     const char* name = commandName(code);

@@ -48,6 +48,8 @@ private slots:
     void onStoredRecordsChanged(int index);
 
 private:
+    /// Whether the log lines are read: the --log file is open or someone listens to logged().
+    bool logIsRead() const;
     SimOptions m_options;
     std::vector<SimController*> m_controllers;
     StateFile m_state;

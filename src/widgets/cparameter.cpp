@@ -3,8 +3,10 @@
 #include <QEvent>
 
 #include "app/fontfit.h"
+#include "widgets/fixedtext.h"
 #include "widgets/styles.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
@@ -13,6 +15,34 @@
 namespace {
 constexpr int kButtonHeight = 40;
 constexpr int kValueMargin = 10;
+
+/// Whether the two texts differ at most in which digits they hold ("12.34" and "56.78").
+bool sameDigitShape(const QString& a, const QString& b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (int i = 0; i < a.size(); ++i) {
+        const QChar x = a.at(i);
+        const QChar y = b.at(i);
+        if (x != y && !(x.isDigit() && y.isDigit())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Whether every digit of the font has one advance (true of the tool's font).
+bool digitsEven(const QFontMetrics& metrics)
+{
+    const int zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char c = '1'; c <= '9'; ++c) {
+        if (metrics.horizontalAdvance(QLatin1Char(c)) != zero) {
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 cParameter::cParameter(const QString& caption, bool showCaption, double initialValue, int decimals,
@@ -86,7 +116,7 @@ bool cParameter::setValue(double v)
     } else {
         applyOwnStyle();
     }
-    setButtonText(QString::number(v, 'f', m_decimals));
+    setButtonText(fixedText(v, m_decimals));
     if (m_confirmed) {
         // Cleared before the emission, so that a receiver writing the parameter again is a
         // silent program write and not a second confirmation.
@@ -188,6 +218,7 @@ void cParameter::setFontSize(int pointSize)
     QFont font = m_button->font();
     font.setPointSize(pointSize);
     m_button->setFont(font);
+    m_fittedText.clear(); // the next new text fits from this font
 }
 
 bool cParameter::eventFilter(QObject* watched, QEvent* event)
@@ -224,9 +255,17 @@ void cParameter::applyButtonStyle(const QString& sheet)
 
 void cParameter::setButtonText(const QString& text)
 {
-    // A text already shown on a button of the size it was fitted for needs no refit.
-    if (m_button->text() != text || m_button->size() != m_fittedSize) {
-        m_button->setText(text);
+    // A text already shown on a button of the size it was fitted for needs no refit. Neither
+    // does a text that differs from the fitted one only in its digits, when the font gives
+    // every digit one advance: it measures the same, and the font does not jump from value to
+    // value.
+    const bool sameSize = m_button->size() == m_fittedSize;
+    if (sameSize && m_button->text() == text) {
+        return;
+    }
+    m_button->setText(text);
+    if (!sameSize || m_fittedText.isNull() || !m_fittedDigitsEven ||
+        !sameDigitShape(text, m_fittedText)) {
         fitValueFont();
     }
 }
@@ -235,4 +274,6 @@ void cParameter::fitValueFont()
 {
     m_fittedSize = m_button->size();
     fitButtonFont(m_button, kValueMargin);
+    m_fittedText = m_button->text();
+    m_fittedDigitsEven = digitsEven(m_button->fontMetrics());
 }

@@ -87,7 +87,8 @@ private:
     void applyOwnStyle();
     /// Sets the button's style sheet only when it differs from the one it has.
     void applyButtonStyle(const QString& sheet);
-    /// Sets the button's text and fits its font, only when the text differs.
+    /// Sets the button's text when it differs, and fits the font when the text's digit shape or
+    /// the button's size differs from the last fit.
     void setButtonText(const QString& text);
     void fitValueFont();
 
@@ -104,4 +105,8 @@ private:
     QObject* m_buttonObject = nullptr;
     /// Button size at the last font fit.
     QSize m_fittedSize;
+    /// Text measured by the last font fit, and whether that font gives every digit one
+    /// advance (then any text of the same digit shape measures the same).
+    QString m_fittedText;
+    bool m_fittedDigitsEven = false;
 };

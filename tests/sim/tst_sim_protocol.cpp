@@ -126,6 +126,7 @@ private slots:
     void ipAddressAnswer_data();
     void ipAddressAnswer();
     void logHasOneLinePerDatagram();
+    void listenerWithoutLogFileGetsCompleteLines();
 
 private:
     bool startSimulator(const sim::SimOptions& options);
@@ -616,6 +617,17 @@ void SimProtocolTest::logHasOneLinePerDatagram()
     QVERIFY(lines[0].contains(QLatin1String("answered 1160 bytes")));
     QVERIFY(lines[1].contains(QLatin1String("unknown command")));
     QVERIFY(lines[2].contains(QLatin1String("shorter than a header")));
+}
+
+// Without --log the lines are only formatted for a listener, and then in full.
+void SimProtocolTest::listenerWithoutLogFileGetsCompleteLines()
+{
+    QSignalSpy handled(m_simulator.get(), &sim::Simulator::logged);
+    m_client->send(kFirst, kPort, command(0x03, 1160));
+    QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, 5000);
+    const QString line = handled.at(0).at(0).toString();
+    QVERIFY2(line.contains(QLatin1String("CMD_ADC")), qPrintable(line));
+    QVERIFY2(line.contains(QLatin1String("answered 1160 bytes")), qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(SimProtocolTest)

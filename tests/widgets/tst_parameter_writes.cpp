@@ -1,11 +1,15 @@
 // What a program write to a parameter button costs: the appliers write about a hundred buttons
 // per settings answer, mostly with the look and often with the text they already have.
 #include "widgets/cparameter.h"
+#include "widgets/fixedtext.h"
 #include "widgets/styles.h"
 
 #include <QEvent>
 #include <QWidget>
 #include <QtTest>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -98,6 +102,88 @@ private slots:
         const QRect text = metrics.boundingRect(parameter->text());
         QVERIFY2(text.height() <= 21 && text.width() <= 37,
                  qPrintable(QStringLiteral("%1x%2").arg(text.width()).arg(text.height())));
+    }
+
+    // Changing digits keep the font (the tool's font gives every digit one advance); a longer
+    // text is fitted again and still fits.
+    void newDigitsKeepTheFontAndNewShapesRefit()
+    {
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        auto* parameter = new cParameter(QStringLiteral("Kp"), false, 1.25, 2);
+        layout->addLayout(parameter);
+        host.show();
+        parameter->button()->setFixedSize(120, 44);
+        QVERIFY(parameter->setValue(1.25));
+        const QFont fitted = parameter->button()->font();
+        const bool evenDigits =
+            parameter->button()->fontMetrics().horizontalAdvance(QStringLiteral("1111")) ==
+            parameter->button()->fontMetrics().horizontalAdvance(QStringLiteral("8888"));
+        ChangeCounter counter;
+        parameter->button()->installEventFilter(&counter);
+        for (const double v : {2.5, 3.75, 9.99, 0.01, 4.08}) {
+            QVERIFY(parameter->setValue(v));
+        }
+        QCOMPARE(parameter->text(), QStringLiteral("4.08"));
+        if (evenDigits) {
+            QCOMPARE(counter.fontChanges, 0);
+            QCOMPARE(parameter->button()->font(), fitted);
+        }
+
+        QVERIFY(parameter->setValue(-12345.67));
+        QCOMPARE(parameter->text(), QStringLiteral("-12345.67"));
+        QVERIFY(counter.fontChanges > 0);
+        QVERIFY(parameter->button()->fontMetrics().horizontalAdvance(parameter->text()) <=
+                parameter->button()->width());
+    }
+
+    // The shown text is QString::number's fixed notation, rounding included, for every
+    // number of decimals (half-way cases, negative values rounding to zero, large values).
+    void textIsFixedNotation_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        const double values[] = {1.115,     1.005, 0.125,     2.675,   -0.001,   -0.004999,
+                                 0.0049,    0.995, -2.5,      99999.9, -99999.9, 1234.5678,
+                                 0.1 + 0.2, 1e-7,  12.000001, 7.0,     -7.55,    0.5};
+        for (const double v : values) {
+            for (int decimals = 0; decimals <= 4; ++decimals) {
+                QTest::addRow("%.9g/%d", v, decimals) << v << decimals;
+            }
+        }
+    }
+    void textIsFixedNotation()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        cParameter parameter(QStringLiteral("x"), false, 1.0, decimals);
+        QVERIFY(parameter.setValue(value));
+        QCOMPARE(parameter.text(), QString::number(value, 'f', decimals));
+    }
+
+    void fixedTextOfValuesNoParameterTakes()
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        const double values[] = {-0.0, 0.0, inf, -inf, std::nan(""), 1e20, -3e9, 0.005};
+        for (const double v : values) {
+            for (const int decimals : {0, 2, 12}) {
+                QCOMPARE(fixedText(v, decimals), QString::number(v, 'f', decimals));
+            }
+        }
+    }
+
+    void textIsFixedNotationForManyValues()
+    {
+        cParameter parameter(QStringLiteral("x"), false, 1.0, 3);
+        quint32 seed = 1;
+        for (int i = 0; i < 20000; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            // Values on and near the half-way points of three decimals, up to +-99999.
+            const double v =
+                (double(seed % 199999000u) - 99999500.0) / 1000.0 + (seed & 1 ? 0.0005 : 0.0);
+            QVERIFY(parameter.setValue(v));
+            QCOMPARE(parameter.text(), QString::number(v, 'f', 3));
+        }
     }
 };
 
