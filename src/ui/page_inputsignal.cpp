@@ -392,24 +392,8 @@ void InputSignalPage::sendModePins()
 
 void InputSignalPage::iSlPWM_Changed(int value)
 {
-    if (m_offsetTile != nullptr) {
-        m_offsetTile->setValue(double(value), 0);
-    }
-    // A record being applied has stored the level already (possibly beyond the slider's
-    // range); the controller told us this state, so nothing goes back and nothing is saved.
-    if (applyingRecord()) {
-        return;
-    }
-    data()->localSettings.dacControlLevel = float(value);
-    if (FClient* client = data()->selectedClient()) {
-        LevelCommand command;
-        command.header.code = CMD_PWM_DAC_CONTROL;
-        command.level = value;
-        std::array<unsigned char, LevelCommand::kSize> bytes{};
-        command.encode(bytes.data(), bytes.size());
-        client->send_CMD_PWM_DAC_CONTROL(bytes.data());
-    }
-    saveLocalSettings();
+    levelSliderMoved(value, m_offsetTile, &data()->localSettings.dacControlLevel,
+                     CMD_PWM_DAC_CONTROL, &FClient::send_CMD_PWM_DAC_CONTROL);
 }
 
 void InputSignalPage::iSlPWM_Released()

@@ -299,24 +299,8 @@ void OutputsPage::iSwDAC_4_20mA_click(cSwitcher* sender)
 
 void OutputsPage::iSlPWM_Changed(int value)
 {
-    if (m_driveTile != nullptr) {
-        m_driveTile->setValue(double(value), 0);
-    }
-    // A record being applied has stored the level already (possibly beyond the slider's
-    // range); the controller told us this state, so nothing goes back and nothing is saved.
-    if (applyingRecord()) {
-        return;
-    }
-    data()->localSettings.driveLevel = float(value);
-    if (FClient* client = data()->selectedClient()) {
-        LevelCommand command;
-        command.header.code = CMD_PWM_DRIVER_CONTROL;
-        command.level = value;
-        std::array<unsigned char, LevelCommand::kSize> bytes{};
-        command.encode(bytes.data(), bytes.size());
-        client->send_CMD_PWM_DRIVER_CONTROL(bytes.data());
-    }
-    saveLocalSettings();
+    levelSliderMoved(value, m_driveTile, &data()->localSettings.driveLevel, CMD_PWM_DRIVER_CONTROL,
+                     &FClient::send_CMD_PWM_DRIVER_CONTROL);
 }
 
 void OutputsPage::iSlPWM_Released()

@@ -2,14 +2,19 @@
 
 #include "app/fontfit.h"
 #include "app/globaldata.h"
+#include "link/fclient.h"
+#include "link/records.h"
 #include "link/settingsfiles.h"
 #include "ui/mainwindow.h"
 #include "widgets/cparameter.h"
+#include "widgets/cspindlemeasure.h"
 #include "widgets/styles.h"
 
 #include <QFont>
 #include <QGridLayout>
+
 #include <QPushButton>
+#include <array>
 
 SettingsPage::SettingsPage(MainWindow* window)
     : QObject(window)
@@ -110,4 +115,27 @@ bool SettingsPage::saveLocalSettings()
 bool SettingsPage::applyingRecord() const
 {
     return m_data->applyingRecord;
+}
+
+void SettingsPage::levelSliderMoved(int value, cSpindleMeasure* tile, float* field, quint16 code,
+                                    void (FClient::*send)(quint8*))
+{
+    if (tile != nullptr) {
+        tile->setValue(double(value), 0);
+    }
+    if (applyingRecord()) {
+        return;
+    }
+    if (field != nullptr) {
+        *field = float(value);
+    }
+    if (FClient* client = m_data->selectedClient()) {
+        LevelCommand command;
+        command.header.code = code;
+        command.level = value;
+        std::array<quint8, LevelCommand::kSize> bytes{};
+        command.encode(bytes.data(), bytes.size());
+        (client->*send)(bytes.data());
+    }
+    saveLocalSettings();
 }

@@ -6,7 +6,9 @@
 #include <vector>
 
 class QPushButton;
+class FClient;
 class QGridLayout;
+class cSpindleMeasure;
 class QLayout;
 class cGlobalData;
 class cParameter;
@@ -81,6 +83,14 @@ protected:
 
     /// Whether a received record or reserve copy is being written into the pages now.
     bool applyingRecord() const;
+
+    /// A live-trim level slider moved to `value`: its tile shows it; then, unless a record is
+    /// being applied (which has stored the level already, possibly beyond the slider's range,
+    /// and whose controller told us this state), the level is stored in `field`, sent as a
+    /// LevelCommand with `code` through `send` of the selected controller's client, and
+    /// "settings.ini" is rewritten.
+    void levelSliderMoved(int value, cSpindleMeasure* tile, float* field, quint16 code,
+                          void (FClient::*send)(quint8*));
 
 private:
     struct LocalBinding {
