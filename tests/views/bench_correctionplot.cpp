@@ -19,6 +19,9 @@ private slots:
     {
         m_customPlot = std::make_unique<QCustomPlot>();
         m_customPlot->resize(760, 420);
+        // Shown, so that a replot paints its layers as it does on the "Line" tab.
+        m_customPlot->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_customPlot.get()));
         m_plot = std::make_unique<CorrectionPlot>(m_customPlot.get());
     }
 
