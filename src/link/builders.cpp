@@ -794,6 +794,25 @@ void showWiringScheme(QLabel* label, bool row1, bool row2, bool row3)
     }
 }
 
+bool activeChannelStroke(const cGlobalData* data, float* stroke)
+{
+    if (data == nullptr || stroke == nullptr) {
+        return false;
+    }
+    bool found = false;
+    for (int i = 0; i < kRows; ++i) {
+        const auto row = size_t(i);
+        const cSwitcher* feedback = data->pages.feedbackOn[row];
+        if (feedback == nullptr || !feedback->status()) {
+            continue;
+        }
+        const cParameter* upper = data->pages.mmPlus[row];
+        *stroke = upper != nullptr ? float(upper->value()) : data->localSettings.mmPlus[i];
+        found = true;
+    }
+    return found;
+}
+
 void updateGraphFrames(cGlobalData* data)
 {
     if (data == nullptr) {

@@ -86,6 +86,10 @@ QString noBackConnectionText();
 /// text. A null label does nothing.
 void showWiringScheme(QLabel* label, bool row1, bool row2, bool row3);
 
+/// The stroke of the active feedback channel: "MM +" of the last row whose "OC" is on (its
+/// LocalSettings value while the button is not registered). False when no row is on.
+bool activeChannelStroke(const cGlobalData* data, float* stroke);
+
 /// Disables the three per-row regulator frames, then enables the one of the highest row whose
 /// "OC" switcher is on (none when all are off). Uses the registered switchers and frames.
 void updateGraphFrames(cGlobalData* data);

@@ -5,6 +5,7 @@
 #include "app/fontfit.h"
 #include "app/globaldata.h"
 #include "app/logging.h"
+#include "link/builders.h"
 #include "link/fclient.h"
 #include "link/records.h"
 #include "widgets/cparameter.h"
@@ -217,13 +218,6 @@ void FClient::handleAdc(const quint8* data, std::size_t length)
             setReadout(pages.readoutPid[row], fixed2(adc.dosOutput[row]), true);
             setReadout(pages.readoutTask[row], fixed2(adc.dosTask[row]), true);
             setReadout(pages.readoutError[row], fixed2(adc.dosError[row]), true);
-            // The stroke of the active channel is its upper calibration point; the button
-            // shows mmPlus[i], which stands in while the button is not registered.
-            const cParameter* upper = pages.mmPlus[row];
-            const float stroke =
-                upper != nullptr ? float(upper->value()) : shared.localSettings.mmPlus[i];
-            shared.strokePlus = stroke;
-            shared.strokeMinus = stroke;
         } else {
             const QString dash = QStringLiteral("-");
             setReadout(pages.readoutTask[row], dash, false);
@@ -231,6 +225,12 @@ void FClient::handleAdc(const quint8* data, std::size_t length)
             setReadout(pages.readoutError[row], dash, false);
             setReadout(pages.readoutPid[row], dash, false);
         }
+    }
+    // The stroke of the active channel is its upper calibration point.
+    float stroke = 0;
+    if (builders::activeChannelStroke(&shared, &stroke)) {
+        shared.strokePlus = stroke;
+        shared.strokeMinus = stroke;
     }
 
     if (adc.currentValuesFlag == 1) {

@@ -3,6 +3,8 @@
 
 #include "ui/page_graph.h"
 
+#include "link/builders.h"
+
 #include "app/fontfit.h"
 #include "app/globaldata.h"
 #include "link/fclient.h"
@@ -280,8 +282,13 @@ void GraphPage::iBtnTestDynamic_click()
         values[std::size_t(k)] =
             button != nullptr ? button->value() : double(defaults.values[std::size_t(k)]);
     }
-    const TestDynamicCommand command =
-        steptests::testDynamicCommand(values, double(data()->strokePlus));
+    // The Graph tab's answers carry blocks, not the stroke: opened straight on this tab, the
+    // shared stroke has never been taken, so take it from the active channel now.
+    float stroke = data()->strokePlus;
+    if (!(stroke > 0)) {
+        builders::activeChannelStroke(data(), &stroke);
+    }
+    const TestDynamicCommand command = steptests::testDynamicCommand(values, double(stroke));
     std::array<quint8, kTestDynamicCommandSize> buffer{};
     command.encode(buffer.data(), buffer.size());
     client->send_CMD_TEST_DYNAMIC(buffer.data());

@@ -9,6 +9,7 @@
 #include "ui/page_graph.h"
 #include "views/responsegraph.h"
 #include "widgets/cparameter.h"
+#include "widgets/cswitcher.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -267,17 +268,24 @@ void tst_GraphPage::testDynamicDatagram_data()
 {
     QTest::addColumn<QList<double>>("values");
     QTest::addColumn<float>("strokePlus");
+    QTest::addColumn<double>("rowOneStroke"); // "MM +" of row 1 with its "OC" on; 0: off
     QTest::addColumn<QByteArray>("expected");
 
     // Defaults, stroke 0.8: 50 % -> 0.4 mm, 100 Hz, 120 ms -> 0.12 s, 40 -> 0.02 s halves.
     QTest::newRow("defaults, stroke 0.8")
-        << QList<double>{50, 100, 120, 50, 40, 50, 40, 20000} << 0.8f
+        << QList<double>{50, 100, 120, 50, 40, 50, 40, 20000} << 0.8f << 0.0
+        << fromHex("0f002400 00000000 cdcccc3e 0000c842 8fc2f53d cdcccc3e 0ad7a33c cdcccc3e "
+                   "0ad7a33c");
+    // Opened straight on "Graph": no live answer has given the stroke yet; the active
+    // channel's "MM +" gives it.
+    QTest::newRow("stroke not yet taken, row 1 active at 0.8")
+        << QList<double>{50, 100, 120, 50, 40, 50, 40, 20000} << 0.0f << 0.8
         << fromHex("0f002400 00000000 cdcccc3e 0000c842 8fc2f53d cdcccc3e 0ad7a33c cdcccc3e "
                    "0ad7a33c");
     // 100 % of 1 mm, 2.5 Hz, 1000 ms -> 1 s, 25 % -> 0.25, 1000 -> 0.5, 75 % -> 0.75,
     // 200 -> 0.1; the sample rate is not sent.
     QTest::newRow("other values, stroke 1")
-        << QList<double>{100, 2.5, 1000, 25, 1000, 75, 200, 400} << 1.0f
+        << QList<double>{100, 2.5, 1000, 25, 1000, 75, 200, 400} << 1.0f << 0.0
         << fromHex("0f002400 00000000 0000803f 00002040 0000803f 0000803e 0000003f 0000403f "
                    "cdcccc3d");
 }
@@ -286,11 +294,16 @@ void tst_GraphPage::testDynamicDatagram()
 {
     QFETCH(QList<double>, values);
     QFETCH(float, strokePlus);
+    QFETCH(double, rowOneStroke);
     QFETCH(QByteArray, expected);
     for (int k = 0; k < 8; ++k) {
         QVERIFY(h->data->pages.testDynamic[size_t(k)]->setValue(values.at(k)));
     }
     h->data->strokePlus = strokePlus;
+    h->data->pages.feedbackOn[0]->setStatus(rowOneStroke > 0);
+    if (rowOneStroke > 0) {
+        QVERIFY(h->data->pages.mmPlus[0]->setValue(rowOneStroke));
+    }
     QPushButton* button = h->window->graphPage()->testDynamicButton();
     QCOMPARE(button->text(), QStringLiteral("TestDynamic"));
     QTest::mouseClick(button, Qt::LeftButton);
