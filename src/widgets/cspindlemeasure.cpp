@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -81,7 +82,13 @@ QPushButton* cSpindleMeasure::valueButton() const
 void cSpindleMeasure::setValue(double x, int decimals)
 {
     // Live answers rewrite the tiles many times a second; an unchanged text costs nothing.
-    const QString text = QStringLiteral("%1").arg(x, 0, 'f', decimals, QLatin1Char(' '));
+    QString text = QStringLiteral("%1").arg(x, 0, 'f', decimals, QLatin1Char(' '));
+    // A value just below zero rounds to zero: it reads "0", not "-0".
+    if (text.startsWith(QLatin1Char('-')) && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c.isDigit() && c != QLatin1Char('0');
+        })) {
+        text.remove(0, 1);
+    }
     QPushButton* button = m_value->button();
     if (text == button->text()) {
         return;

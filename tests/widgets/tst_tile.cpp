@@ -100,6 +100,8 @@ void TestTile::valueText_data()
     QTest::newRow("rounding") << 2.675 << 1 << "2.7";
     QTest::newRow("no decimals") << 1234.4 << 0 << "1234";
     QTest::newRow("negative") << -0.5 << 2 << "-0.50";
+    QTest::newRow("just below zero, no decimals") << -0.3 << 0 << "0";
+    QTest::newRow("just below zero, one decimal") << -0.04 << 1 << "0.0";
     QTest::newRow("one-argument form: one decimal") << 7.0 << -1 << "7.0";
 }
 
