@@ -107,28 +107,6 @@ void InputSignalPage::build()
     }
 }
 
-cSwitcher* InputSignalPage::makeSwitch(const QString& objectName)
-{
-    auto* sw = new cSwitcher(QString(), QString(), true, false, false);
-    sw->setButtonSize(unitSize(0.75), unitSize(0.75));
-    sw->button()->setIcon(QIcon(QStringLiteral(":resource/images/switch.png")));
-    sw->button()->setIconSize(QSize(unitSize(0.55), unitSize(0.55)));
-    sw->button()->setObjectName(objectName);
-    return sw;
-}
-
-cSpindleMeasure* InputSignalPage::makeTile(const QString& caption, const QString& objectName)
-{
-    auto* tile = new cSpindleMeasure;
-    tile->panel()->setFixedSize(unitSize(1.9), unitSize(1.3));
-    tile->valueButton()->setFixedSize(unitSize(1.75), unitSize(0.75));
-    tile->valueButton()->setObjectName(objectName);
-    tile->setColor(ButtonStyle::plain());
-    tile->setCaption(caption);
-    tile->setValue(0, 0);
-    return tile;
-}
-
 void InputSignalPage::buildLiveGroup(QGridLayout* grid)
 {
     PageWidgets& widgets = pages();
@@ -138,7 +116,7 @@ void InputSignalPage::buildLiveGroup(QGridLayout* grid)
     pinRow->addWidget(captionLabel(tr("Mode pins")), 0, 0, 1, kPins);
     for (int k = 0; k < kPins; ++k) {
         pinRow->addWidget(captionLabel(QString::number(k)), 1, k);
-        cSwitcher* pin = makeSwitch(QStringLiteral("swNampModePin%1").arg(k));
+        cSwitcher* pin = makeSwitch(QStringLiteral("swNampModePin%1").arg(k), 0.75, 0.55);
         connect(pin, &cSwitcher::click_button, this, &InputSignalPage::iSwZozideModes_click);
         pinRow->addLayout(pin, 2, k, Qt::AlignCenter);
         m_pins[size_t(k)] = pin;
@@ -263,7 +241,7 @@ void InputSignalPage::buildRanges(QGridLayout* grid)
                                      tr("4..20mA")};
     for (int k = 0; k < kRanges; ++k) {
         grid->addWidget(captionLabel(titles[k]), 0, k);
-        cSwitcher* sw = makeSwitch(QStringLiteral("swNampRange%1").arg(k));
+        cSwitcher* sw = makeSwitch(QStringLiteral("swNampRange%1").arg(k), 0.75, 0.55);
         connect(sw, &cSwitcher::click_button, this, &InputSignalPage::iSwZozideSetModes_click);
         grid->addLayout(sw, 1, k, Qt::AlignCenter);
         m_ranges[size_t(k)] = sw;
@@ -276,10 +254,10 @@ void InputSignalPage::buildTaskSwitches(QGridLayout* grid)
 {
     PageWidgets& widgets = pages();
     // The inversion has no slot: its state goes out with every settings push.
-    widgets.inversionSignal = makeSwitch(QStringLiteral("swNampInversion"));
-    widgets.taskByInputSignal = makeSwitch(QStringLiteral("swTaskByInputSignal"));
-    widgets.taskByEthernet = makeSwitch(QStringLiteral("swTaskByEthernet"));
-    widgets.taskByPid = makeSwitch(QStringLiteral("swTaskByPid"));
+    widgets.inversionSignal = makeSwitch(QStringLiteral("swNampInversion"), 0.75, 0.55);
+    widgets.taskByInputSignal = makeSwitch(QStringLiteral("swTaskByInputSignal"), 0.75, 0.55);
+    widgets.taskByEthernet = makeSwitch(QStringLiteral("swTaskByEthernet"), 0.75, 0.55);
+    widgets.taskByPid = makeSwitch(QStringLiteral("swTaskByPid"), 0.75, 0.55);
     m_taskSwitches = {widgets.taskByInputSignal, widgets.taskByEthernet, widgets.taskByPid};
     const QList<QPair<QString, cSwitcher*>> cells = {
         {tr("Inversion signal"), widgets.inversionSignal},

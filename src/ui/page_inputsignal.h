@@ -64,8 +64,6 @@ private:
     void buildRanges(QGridLayout* grid);
     void buildTaskSwitches(QGridLayout* grid);
     void buildPicture(QGridLayout* grid);
-    cSwitcher* makeSwitch(const QString& objectName);
-    cSpindleMeasure* makeTile(const QString& caption, const QString& objectName);
     void sendModePins();
 
     std::array<cSwitcher*, kRanges> m_ranges{};

@@ -35,9 +35,8 @@ constexpr double kSmallButtonWidth = 0.45;
 constexpr double kReadoutWidth = 1.0;
 constexpr double kSwitchSize = 0.7;
 constexpr double kTilePanelWidth = 2.1;
-constexpr double kTilePanelHeight = 1.3;
-constexpr double kTileValueWidth = 1.9;
-constexpr double kTileValueHeight = 0.6;
+/// The tiles are wider than the other pages' for the Russian captions.
+const TileSize kTileSize{kTilePanelWidth, 1.3, 1.9, 0.6};
 constexpr double kSchemeWidth = 2.3;
 /// Spacing and margins of the calibration table and the picture frame, pixels: the table is
 /// the widest thing of the tab.
@@ -268,18 +267,6 @@ void ModesPage::buildTable()
     }
 }
 
-cSpindleMeasure* ModesPage::makeTile(const QString& caption, const QString& objectName)
-{
-    auto* tile = new cSpindleMeasure;
-    tile->panel()->setFixedSize(unitSize(kTilePanelWidth), unitSize(kTilePanelHeight));
-    tile->valueButton()->setFixedSize(unitSize(kTileValueWidth), unitSize(kTileValueHeight));
-    tile->valueButton()->setObjectName(objectName);
-    tile->setColor(ButtonStyle::plain());
-    tile->setCaption(caption);
-    tile->setValue(0, 0);
-    return tile;
-}
-
 QSlider* ModesPage::makeSlider(int minimum, int maximum, int start, const QString& objectName)
 {
     auto* slider = new QSlider(Qt::Horizontal);
@@ -303,9 +290,9 @@ void ModesPage::buildFrontEnd()
     const LocalSettings& local = data()->localSettings;
     PageWidgets& p = pages();
 
-    m_tileDos0 = makeTile(tr("DOS 0 ADC"), QStringLiteral("tileDos0Adc"));
-    m_tileDos1 = makeTile(tr("DOS 1 ADC"), QStringLiteral("tileDos1Adc"));
-    cSpindleMeasure* cont3 = makeTile(tr("CONT 3 ADC"), QStringLiteral("tileCont3Adc"));
+    m_tileDos0 = makeTile(tr("DOS 0 ADC"), QStringLiteral("tileDos0Adc"), kTileSize);
+    m_tileDos1 = makeTile(tr("DOS 1 ADC"), QStringLiteral("tileDos1Adc"), kTileSize);
+    cSpindleMeasure* cont3 = makeTile(tr("CONT 3 ADC"), QStringLiteral("tileCont3Adc"), kTileSize);
     grid->addLayout(m_tileDos0, 0, 0, Qt::AlignCenter);
     grid->addLayout(m_tileDos1, 0, 1, Qt::AlignCenter);
     grid->addLayout(cont3, 0, 2, Qt::AlignCenter);
@@ -316,9 +303,9 @@ void ModesPage::buildFrontEnd()
     const int offset = truncatedLevel(local.dacTestLevel, 0, kOffsetMaximum);
     const int amplify0 = truncatedLevel(local.resistor1, 0, kAmplifyMaximum);
     const int amplify1 = truncatedLevel(local.resistor2, 0, kAmplifyMaximum);
-    m_tileOffset = makeTile(tr("DOS Offset"), QStringLiteral("tileDosOffset"));
-    m_tileAmplify0 = makeTile(tr("DOS 0 Amplify"), QStringLiteral("tileDosAmplify_0"));
-    m_tileAmplify1 = makeTile(tr("DOS 1 Amplify"), QStringLiteral("tileDosAmplify_1"));
+    m_tileOffset = makeTile(tr("DOS Offset"), QStringLiteral("tileDosOffset"), kTileSize);
+    m_tileAmplify0 = makeTile(tr("DOS 0 Amplify"), QStringLiteral("tileDosAmplify_0"), kTileSize);
+    m_tileAmplify1 = makeTile(tr("DOS 1 Amplify"), QStringLiteral("tileDosAmplify_1"), kTileSize);
     m_tileOffset->setValue(offset, 0);
     m_tileAmplify0->setValue(amplify0, 0);
     m_tileAmplify1->setValue(amplify1, 0);
@@ -351,8 +338,8 @@ void ModesPage::buildEmulation()
         return;
     }
     PageWidgets& p = pages();
-    cSpindleMeasure* pwm = makeTile(tr("PWM"), QStringLiteral("tilePwm"));
-    m_tileEmulate = makeTile(tr("PWM Emulate"), QStringLiteral("tilePwmEmulate"));
+    cSpindleMeasure* pwm = makeTile(tr("PWM"), QStringLiteral("tilePwm"), kTileSize);
+    m_tileEmulate = makeTile(tr("PWM Emulate"), QStringLiteral("tilePwmEmulate"), kTileSize);
     // The emulation always starts at 0; it is not stored.
     m_sliderEmulate = makeSlider(-kEmulateLimit, kEmulateLimit, 0, QStringLiteral("slPwmEmulate"));
     grid->addLayout(pwm, 0, 0, Qt::AlignCenter);

@@ -82,7 +82,6 @@ private:
     /// A bound table button: keypad, LocalSettings field, and the whole-table store.
     cParameter* tableParameter(const ParameterSpec& look, float* field);
     /// A live tile with its caption, sized for the front-end groups.
-    cSpindleMeasure* makeTile(const QString& caption, const QString& objectName);
     QSlider* makeSlider(int minimum, int maximum, int start, const QString& objectName);
     QPushButton* smallButton(const QString& text, const QString& objectName);
     /// Reads the live code of a row into `code` (false when the row has no live tile).

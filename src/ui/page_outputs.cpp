@@ -59,28 +59,6 @@ void OutputsPage::build()
     }
 }
 
-cSwitcher* OutputsPage::makeSwitch(const QString& objectName)
-{
-    auto* sw = new cSwitcher(QString(), QString(), true, false, false);
-    sw->setButtonSize(unitSize(0.9), unitSize(0.9));
-    sw->button()->setIcon(QIcon(QStringLiteral(":resource/images/switch.png")));
-    sw->button()->setIconSize(QSize(unitSize(0.7), unitSize(0.7)));
-    sw->button()->setObjectName(objectName);
-    return sw;
-}
-
-cSpindleMeasure* OutputsPage::makeTile(const QString& caption, const QString& objectName)
-{
-    auto* tile = new cSpindleMeasure;
-    tile->panel()->setFixedSize(unitSize(1.9), unitSize(1.3));
-    tile->valueButton()->setFixedSize(unitSize(1.75), unitSize(0.75));
-    tile->valueButton()->setObjectName(objectName);
-    tile->setColor(ButtonStyle::plain());
-    tile->setCaption(caption);
-    tile->setValue(0, 0);
-    return tile;
-}
-
 void OutputsPage::buildCurrentOutput(QGridLayout* grid)
 {
     PageWidgets& widgets = pages();
@@ -130,7 +108,7 @@ void OutputsPage::buildCurrentOutput(QGridLayout* grid)
 
     // "DOS to Current 4..20mA": the switch and, beside it, the output current it gives.
     grid->addWidget(captionLabel(tr("DOS to Current 4..20mA")), 0, 3, 1, 2);
-    cSwitcher* toCurrent = makeSwitch(QStringLiteral("swDosToCurrent"));
+    cSwitcher* toCurrent = makeSwitch(QStringLiteral("swDosToCurrent"), 0.9, 0.7);
     connect(toCurrent, &cSwitcher::click_button, this, &OutputsPage::iSwDAC_4_20mA_click);
     grid->addLayout(toCurrent, 1, 3, Qt::AlignCenter);
     widgets.dosToCurrent = toCurrent;
@@ -160,7 +138,7 @@ void OutputsPage::buildProtection(QGridLayout* grid)
     PageWidgets& widgets = pages();
 
     grid->addWidget(captionLabel(tr("STOP DRIVE")), 0, 0);
-    widgets.stopDrive = makeSwitch(QStringLiteral("swStopDrive"));
+    widgets.stopDrive = makeSwitch(QStringLiteral("swStopDrive"), 0.9, 0.7);
     connect(widgets.stopDrive, &cSwitcher::click_button, this, &OutputsPage::iSwStopDrive_click);
     grid->addLayout(widgets.stopDrive, 1, 0, Qt::AlignCenter);
 
@@ -169,7 +147,7 @@ void OutputsPage::buildProtection(QGridLayout* grid)
     widgets.tileDriveLevel = m_driveTile;
 
     grid->addWidget(captionLabel(tr("Reset Divider")), 0, 2);
-    widgets.resetDivider = makeSwitch(QStringLiteral("swResetDivider"));
+    widgets.resetDivider = makeSwitch(QStringLiteral("swResetDivider"), 0.9, 0.7);
     connect(widgets.resetDivider, &cSwitcher::click_button, this,
             &OutputsPage::iSwResetDivider_click);
     grid->addLayout(widgets.resetDivider, 1, 2, Qt::AlignCenter);

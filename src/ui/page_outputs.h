@@ -50,8 +50,6 @@ private:
     void buildSupply(QGridLayout* grid);
     void buildProtection(QGridLayout* grid);
     void buildPwmLimits(QGridLayout* grid);
-    cSwitcher* makeSwitch(const QString& objectName);
-    cSpindleMeasure* makeTile(const QString& caption, const QString& objectName);
     void sendSwitch(quint16 code, const cSwitcher* sw);
 
     QSlider* m_driveSlider = nullptr;

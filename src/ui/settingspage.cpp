@@ -8,10 +8,12 @@
 #include "ui/mainwindow.h"
 #include "widgets/cparameter.h"
 #include "widgets/cspindlemeasure.h"
+#include "widgets/cswitcher.h"
 #include "widgets/styles.h"
 
 #include <QFont>
 #include <QGridLayout>
+#include <QIcon>
 
 #include <QPushButton>
 #include <array>
@@ -72,6 +74,30 @@ cParameter* SettingsPage::makeParameter(const ParameterSpec& look)
     }
     connect(parameter, &cParameter::click_button, m_window, &MainWindow::iParameter_Click);
     return parameter;
+}
+
+cSpindleMeasure* SettingsPage::makeTile(const QString& caption, const QString& objectName,
+                                        const TileSize& size)
+{
+    auto* tile = new cSpindleMeasure;
+    tile->panel()->setFixedSize(unitSize(size.panelWidth), unitSize(size.panelHeight));
+    tile->valueButton()->setFixedSize(unitSize(size.valueWidth), unitSize(size.valueHeight));
+    tile->valueButton()->setObjectName(objectName);
+    tile->setColor(ButtonStyle::plain());
+    tile->setCaption(caption);
+    tile->setValue(0, 0);
+    return tile;
+}
+
+cSwitcher* SettingsPage::makeSwitch(const QString& objectName, double buttonFactor,
+                                    double iconFactor)
+{
+    auto* sw = new cSwitcher(QString(), QString(), true, false, false);
+    sw->setButtonSize(unitSize(buttonFactor), unitSize(buttonFactor));
+    sw->button()->setIcon(QIcon(QStringLiteral(":resource/images/switch.png")));
+    sw->button()->setIconSize(QSize(unitSize(iconFactor), unitSize(iconFactor)));
+    sw->button()->setObjectName(objectName);
+    return sw;
 }
 
 void SettingsPage::bindToLocal(cParameter* parameter, float* field)

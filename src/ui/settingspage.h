@@ -9,6 +9,7 @@ class QPushButton;
 class FClient;
 class QGridLayout;
 class cSpindleMeasure;
+class cSwitcher;
 class QLayout;
 class cGlobalData;
 class cParameter;
@@ -30,6 +31,14 @@ struct ParameterSpec {
     double heightFactor = 0.7;
     /// Object name of the button, for tests and the text-fit check; empty leaves it unnamed.
     QString objectName;
+};
+
+/// Size of a page's measurement tile, in base units.
+struct TileSize {
+    double panelWidth = 1.9;
+    double panelHeight = 1.3;
+    double valueWidth = 1.75;
+    double valueHeight = 0.75;
 };
 
 /// One configuration tab (or a part of one) of the Settings page. A page builds its widgets
@@ -72,6 +81,12 @@ protected:
     /// Makes a parameter button as `look` says: range, decimals, style, size and the keypad
     /// hook (a click opens the keypad on it). The caller places it with addLayout.
     cParameter* makeParameter(const ParameterSpec& look);
+
+    /// A measurement tile showing 0 in the plain look, with its caption and value object name.
+    cSpindleMeasure* makeTile(const QString& caption, const QString& objectName,
+                              const TileSize& size = TileSize());
+    /// An on/off switch with the switch picture; `buttonFactor` and `iconFactor` in base units.
+    cSwitcher* makeSwitch(const QString& objectName, double buttonFactor, double iconFactor);
 
     /// Binds `parameter` to a LocalSettings field: it starts showing the field's value, and a
     /// value confirmed on the keypad is written to the field and "settings.ini" is rewritten.
