@@ -1,5 +1,7 @@
 #include "link/fclient.h"
 
+#include "link/boundedread.h"
+
 #include "link/records.h"
 
 #include <QUdpSocket>
@@ -57,38 +59,23 @@ void FClient::sendCommand(quint16 code, quint8* aData)
                             m_remotePort);
 }
 
-// Qt emits a UDP socket's readyRead() once and then holds it back until the next read: a
-// notification that arrives while no read has happened since the last readyRead() switches the
-// socket's read notifier off for good. So this slot reads at least once on every run, whatever
-// it finds, and is run only by readyRead(): never queued or re-emitted by itself. It reads at
-// most kMaxDatagramsPerRun datagrams and returns; Qt re-arms the notifier after each read, so
-// what is left comes with the next readyRead(), after the timers that are due have run.
+// Runs only from readyRead(); see readDatagramsBounded for why it must never be re-run or
+// leave a run without reading.
 void FClient::readDatagramFromSocket()
 {
     bool controllerIsIPv4 = false;
     const quint32 controller = m_address.toIPv4Address(&controllerIsIPv4);
-    if (m_receiveBuffer.size() != kMaxDatagramSize) {
-        m_receiveBuffer.resize(kMaxDatagramSize);
-    }
-
-    for (int count = 0; count < kMaxDatagramsPerRun; ++count) {
-        if (count > 0 && !m_socket->hasPendingDatagrams()) {
-            break;
-        }
-        QHostAddress sender;
-        quint16 senderPort = 0;
-        const qint64 read =
-            m_socket->readDatagram(m_receiveBuffer.data(), kMaxDatagramSize, &sender, &senderPort);
-        if (read < 0) {
-            break; // nothing there; the read has re-armed the notifier all the same
-        }
-        bool senderIsIPv4 = false;
-        const quint32 from = sender.toIPv4Address(&senderIsIPv4);
-        // The sender's port is not checked: a controller may answer from any of its ports.
-        if (controllerIsIPv4 && senderIsIPv4 && from == controller) {
-            dispatch(reinterpret_cast<const quint8*>(m_receiveBuffer.constData()), read);
-        }
-    }
+    readDatagramsBounded(m_socket, &m_receiveBuffer, kMaxDatagramSize, kMaxDatagramsPerRun,
+                         [this, controller, controllerIsIPv4](const char* bytes, qint64 length,
+                                                              const QHostAddress& sender, quint16) {
+                             bool senderIsIPv4 = false;
+                             const quint32 from = sender.toIPv4Address(&senderIsIPv4);
+                             // The sender's port is not checked: a controller may answer from any
+                             // of its ports.
+                             if (controllerIsIPv4 && senderIsIPv4 && from == controller) {
+                                 dispatch(reinterpret_cast<const quint8*>(bytes), length);
+                             }
+                         });
 }
 
 void FClient::send_CMD_MODEPINS(quint8* aData)

@@ -1,5 +1,7 @@
 #include "sim/simcontroller.h"
 
+#include "link/boundedread.h"
+
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -1041,78 +1043,63 @@ bool SimController::bind(QString* error)
     return true;
 }
 
-// Qt emits a UDP socket's readyRead() once and then holds it back until the next read: a
-// notification that arrives while no read has happened since the last readyRead() switches the
-// read notifier off for good, and the controller would never answer again. So this slot runs
-// only from readyRead() (never queued or re-run by itself), reads at least once on every run,
-// and reads at most kMaxDatagramsPerRun datagrams, so a flood cannot starve the event loop; Qt
-// re-arms the notifier after each read and the rest comes with the next readyRead().
+// Runs only from readyRead(); see readDatagramsBounded for why it must never be re-run or
+// leave a run without reading.
 void SimController::readPendingDatagrams()
 {
-    if (m_receiveBuffer.size() != kMaxDatagramSize) {
-        m_receiveBuffer.resize(kMaxDatagramSize);
-    }
-    for (int count = 0; count < kMaxDatagramsPerRun; ++count) {
-        if (count > 0 && !m_socket->hasPendingDatagrams()) {
-            break;
-        }
-        QHostAddress sender;
-        quint16 senderPort = 0;
-        const qint64 read =
-            m_socket->readDatagram(m_receiveBuffer.data(), kMaxDatagramSize, &sender, &senderPort);
-        if (read < 0) {
-            break; // nothing there; the read has re-armed the notifier all the same
-        }
-        const QByteArray data(m_receiveBuffer.constData(), int(read));
-        quint16 code = 0;
-        wire::readU16(reinterpret_cast<const unsigned char*>(data.constData()),
-                      std::size_t(data.size()), 0, &code);
+    readDatagramsBounded(
+        m_socket, &m_receiveBuffer, kMaxDatagramSize, kMaxDatagramsPerRun,
+        [this](const char* bytes, qint64 length, const QHostAddress& sender, quint16 senderPort) {
+            const QByteArray data(bytes, int(length));
+            quint16 code = 0;
+            wire::readU16(reinterpret_cast<const unsigned char*>(data.constData()),
+                          std::size_t(data.size()), 0, &code);
 
-        bool ownSocket = false;
-        for (const auto& endpoint : m_ignoredSenders) {
-            if (endpoint.second == senderPort &&
-                endpoint.first.toIPv4Address() == sender.toIPv4Address()) {
-                ownSocket = true;
-            }
-        }
-        if (ownSocket) {
-            emit datagramHandled(m_index, sender, senderPort, code, data.size(),
-                                 QStringLiteral("dropped: from the simulator's own socket"));
-            continue;
-        }
-        if (m_options.loss > 0 && m_lossRandom.generateDouble() < m_options.loss) {
-            emit datagramHandled(m_index, sender, senderPort, code, data.size(),
-                                 QStringLiteral("lost (--loss)"));
-            continue;
-        }
-
-        const Handling handling = handleDatagram(data);
-        QString outcome = handling.outcome;
-        const bool describe = !m_outcomeTextWanted || m_outcomeTextWanted();
-        if (!handling.answer.isEmpty()) {
-            if (m_options.silent.contains(m_index)) {
-                if (describe) {
-                    outcome += QStringLiteral(", not sent (--silent)");
-                }
-            } else if (m_options.delayMs > 0) {
-                const QByteArray answer = handling.answer;
-                QTimer::singleShot(m_options.delayMs, this, [this, answer, sender, senderPort] {
-                    m_socket->writeDatagram(answer, sender, senderPort);
-                });
-                if (describe) {
-                    outcome += QStringLiteral(" %1 bytes after %2 ms")
-                                   .arg(handling.answer.size())
-                                   .arg(m_options.delayMs);
-                }
-            } else {
-                m_socket->writeDatagram(handling.answer, sender, senderPort);
-                if (describe) {
-                    outcome += QStringLiteral(" %1 bytes").arg(handling.answer.size());
+            bool ownSocket = false;
+            for (const auto& endpoint : m_ignoredSenders) {
+                if (endpoint.second == senderPort &&
+                    endpoint.first.toIPv4Address() == sender.toIPv4Address()) {
+                    ownSocket = true;
                 }
             }
-        }
-        emit datagramHandled(m_index, sender, senderPort, code, data.size(), outcome);
-    }
+            if (ownSocket) {
+                emit datagramHandled(m_index, sender, senderPort, code, data.size(),
+                                     QStringLiteral("dropped: from the simulator's own socket"));
+                return;
+            }
+            if (m_options.loss > 0 && m_lossRandom.generateDouble() < m_options.loss) {
+                emit datagramHandled(m_index, sender, senderPort, code, data.size(),
+                                     QStringLiteral("lost (--loss)"));
+                return;
+            }
+
+            const Handling handling = handleDatagram(data);
+            QString outcome = handling.outcome;
+            const bool describe = !m_outcomeTextWanted || m_outcomeTextWanted();
+            if (!handling.answer.isEmpty()) {
+                if (m_options.silent.contains(m_index)) {
+                    if (describe) {
+                        outcome += QStringLiteral(", not sent (--silent)");
+                    }
+                } else if (m_options.delayMs > 0) {
+                    const QByteArray answer = handling.answer;
+                    QTimer::singleShot(m_options.delayMs, this, [this, answer, sender, senderPort] {
+                        m_socket->writeDatagram(answer, sender, senderPort);
+                    });
+                    if (describe) {
+                        outcome += QStringLiteral(" %1 bytes after %2 ms")
+                                       .arg(handling.answer.size())
+                                       .arg(m_options.delayMs);
+                    }
+                } else {
+                    m_socket->writeDatagram(handling.answer, sender, senderPort);
+                    if (describe) {
+                        outcome += QStringLiteral(" %1 bytes").arg(handling.answer.size());
+                    }
+                }
+            }
+            emit datagramHandled(m_index, sender, senderPort, code, data.size(), outcome);
+        });
 }
 
 } // namespace sim
